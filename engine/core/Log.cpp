@@ -1,0 +1,95 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    FILE* file = nullptr;
+    bool toStderr = true;
+    int nextSinkId = 1;
+    std::vector<std::pair<int, Log::Sink>> sinks;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(Log::Level level) {
+    switch (level) {
+        case Log::Level::Warning: return "warning: ";
+        case Log::Level::Error: return "error: ";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void Log::Info(std::string_view line) { Write(Level::Info, line); }
+void Log::Warning(std::string_view line) { Write(Level::Warning, line); }
+void Log::Error(std::string_view line) { Write(Level::Error, line); }
+
+void Log::Write(Level level, std::string_view line) {
+    std::vector<Sink> sinks;
+    {
+        LogState& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.toStderr) {
+            std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+        }
+        if (s.file) {
+            std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+            std::fflush(s.file);
+        }
+        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+    }
+    // Sinks run outside the lock so that one may log or remove itself.
+    for (auto& sink : sinks) sink(level, line);
+}
+
+bool Log::OpenFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        Warning("cannot open log file " + path);
+        return false;
+    }
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = f;
+    return true;
+}
+
+void Log::CloseFile() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextSinkId++;
+    s.sinks.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.toStderr = enabled;
+}
+
+}  // namespace engine

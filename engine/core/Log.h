@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The debug log: every line goes to stderr and, once a file is opened, to that file too.
+// Tests can add a sink to see exactly what was logged.
+class Log {
+public:
+    enum class Level { Info, Warning, Error };
+    using Sink = std::function<void(Level, std::string_view)>;
+
+    static void Info(std::string_view line);
+    static void Warning(std::string_view line);
+    static void Error(std::string_view line);
+    static void Write(Level level, std::string_view line);
+
+    // Also writes every later line to `path`; false (and a warning) when it cannot be opened.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+
+    // Sinks see every line after they are added; the returned id removes the sink.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+
+    // stderr output can be silenced (tests); file and sinks still receive lines.
+    static void SetStderrEnabled(bool enabled);
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameTask.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// Loads scenes by name from registered builders, keeps the objects that survive loads, and runs
+// the per-frame phases over the live components.
+class SceneManager {
+public:
+    using Builder = std::function<void(Scene&)>;
+    using LoadedHandler = std::function<void(Scene&)>;
+
+    SceneManager();
+    ~SceneManager();
+    // Ends every scene, the surviving objects included (OnDisable, OnDestroy).
+    void UnloadAll();
+
+    void Register(const std::string& name, Builder builder);
+    bool HasScene(const std::string& name) const;
+    std::vector<std::string> sceneNames() const;
+
+    // Replaces the current scene at the end of this frame (the last request of a frame wins).
+    void LoadScene(const std::string& name);
+    // Replaces it now; the main loop's end of frame and start-up use this.
+    bool LoadSceneNow(const std::string& name);
+    bool loadPending() const { return !pendingLoad_.empty(); }
+    const std::string& pendingLoad() const { return pendingLoad_; }
+
+    Scene* activeScene() const { return active_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+    // The named root object moves to the set of objects that survive scene loads.
+    void DontDestroyOnLoad(SceneObject& object);
+
+    int AddSceneLoadedHandler(LoadedHandler handler);
+    void RemoveSceneLoadedHandler(int id);
+
+    // Destroyed at the end of the frame, with OnDisable and OnDestroy.
+    void Destroy(SceneObject& object);
+
+    TaskScheduler& tasks() { return tasks_; }
+
+    // Every object of the loaded scenes (the surviving ones first), in creation order.
+    std::vector<SceneObject*> AllObjects() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // A path "Root/Child" or a bare name searched through the whole active scene first.
+    SceneObject* FindObject(std::string_view pathOrName) const;
+
+    // Frame phases, called by the main loop.
+    void RunStart();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunTasks() { tasks_.RunFrame(); }
+    // Pending destroys, then a pending scene load.
+    void EndOfFrame();
+
+    // Called by SceneObject when its activity changes.
+    void OnObjectDeactivated(SceneObject& object) { tasks_.StopOwnedBy(&object); }
+    uint64_t NextSerial() { return nextSerial_++; }
+
+private:
+    std::vector<Component*> LiveComponents() const;
+    void DestroyNow(SceneObject& object);
+    void UnloadActive();
+    void ActivateBuilt(Scene& scene);
+
+    std::map<std::string, Builder> builders_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::string pendingLoad_;
+    std::vector<Handle<SceneObject>> pendingDestroy_;
+    std::vector<std::pair<int, LoadedHandler>> loadedHandlers_;
+    int nextHandlerId_ = 1;
+    uint64_t nextSerial_ = 1;
+    TaskScheduler tasks_;
+};
+
+template <class T>
+T* SceneManager::FindObjectOfType(bool includeInactive) const {
+    for (SceneObject* o : AllObjects()) {
+        if (o->destroyPending()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (SceneObject* o : AllObjects()) {
+        if (o->destroyPending()) continue;
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine
