@@ -30,8 +30,8 @@ private:
 };
 
 struct CoreFixture : ::testing::Test {
+    std::vector<std::string> journal;  // outlives the engine, whose shutdown still records hooks
     Engine eng;
-    std::vector<std::string> journal;
     void Frame() { eng.loop().Frame(1.0f / 60); }
 };
 
