@@ -1,0 +1,125 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+bool ParseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
+    auto fail = [](std::string msg) { return Result{false, std::move(msg)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) return false;
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--windowed") {
+            out.windowed = true;
+        } else if (a == "--autopilot") {
+            out.autopilot = true;
+        } else if (a == "--data" || a == "--prefs" || a == "--script" || a == "--dump-state" ||
+                   a == "--scene" || a == "--stage" || a == "--log" || a == "--services") {
+            if (!value(v) || v.empty()) return fail(a + " needs a value");
+            if (a == "--data") out.dataDir = v;
+            else if (a == "--prefs") out.prefsFile = v;
+            else if (a == "--script") out.scriptFile = v;
+            else if (a == "--dump-state") out.dumpStateFile = v;
+            else if (a == "--scene") out.scene = v;
+            else if (a == "--stage") out.stage = v;
+            else if (a == "--log") out.logFile = v;
+            else out.servicesFile = v;
+        } else if (a == "--platform") {
+            if (!value(v)) return fail("--platform needs a value: android, iphone or other");
+            if (v != "android" && v != "iphone" && v != "other") {
+                return fail("--platform: unknown platform \"" + v + "\" (android, iphone or other)");
+            }
+            out.platform = v;
+        } else if (a == "--network") {
+            if (!value(v)) return fail("--network needs a value: on or off");
+            if (v != "on" && v != "off") return fail("--network: expected on or off, got \"" + v + "\"");
+            out.network = v == "on";
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs a value WxH");
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), w) ||
+                !ParseInt(std::string_view(v).substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                return fail("--size: expected WxH with both between 16 and 16384, got \"" + v + "\"");
+            }
+            out.size = {w, h};
+        } else if (a == "--fixed-dt") {
+            double d = 0;
+            if (!value(v) || !ParseDouble(v, d) || d <= 0 || d > 1) {
+                return fail("--fixed-dt: expected seconds per frame in (0, 1], got \"" + v + "\"");
+            }
+            out.fixedDtSec = d;
+        } else if (a == "--seconds") {
+            double d = 0;
+            if (!value(v) || !ParseDouble(v, d) || d < 0) {
+                return fail("--seconds: expected a number of game seconds >= 0, got \"" + v + "\"");
+            }
+            out.secondsLimit = d;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return fail("--screenshot needs a value T:FILE");
+            const size_t colon = v.find(':');
+            double t = 0;
+            if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), t) || t < 0 ||
+                colon + 1 >= v.size()) {
+                return fail("--screenshot: expected T:FILE, got \"" + v + "\"");
+            }
+            out.screenshots.push_back({t, v.substr(colon + 1)});
+        } else {
+            return fail("unknown argument \"" + a + "\" (see --help)");
+        }
+    }
+    return {};
+}
+
+std::string CommandLine::Usage() {
+    return R"(drivingschool - a driving-school game
+
+usage: drivingschool [options]
+
+  --headless                 no window; offscreen renderer; silent clocked audio
+  --data DIR                 data folder (default: data/ next to the program)
+  --prefs FILE               preference file (default: the user's data directory)
+  --platform android|iphone|other   platform to behave as (default: other)
+  --network on|off           force network reachability (default: a real check)
+  --size WxH                 screen size in pixels (default 1318x540 in a window, 2636x1080 headless)
+  --windowed                 keep the window when the game asks for full screen
+  --fixed-dt S               simulated clock with this frame time (deterministic)
+  --script FILE              timed input: taps on named objects, touches, keys (JSON)
+  --seconds S                stop after S seconds of game time
+  --screenshot T:FILE        PNG of the frame at game time T (repeatable)
+  --dump-state FILE          JSON at exit: scene, game state, preferences, active objects
+  --scene NAME               go to scene NAME instead of "MainMenu" after the start scene
+  --stage ID                 with --scene: the chosen stage (1_1 ... 3_6, free_parking)
+  --log FILE                 write the debug log to FILE too
+  --services FILE            ad and consent service settings (default: DATA/services.json)
+  --autopilot                in "PlayCar", drive the stage's course by its stored path
+  --help                     this text
+)";
+}
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#include "app/ScriptPlayer.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace app {
+namespace {
+
+bool ReadTarget(const nlohmann::json& v, ScriptPlayer::Target& out) {
+    if (v.is_string()) {
+        out.where = v.get<std::string>();
+        return !v.get<std::string>().empty();
+    }
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+        out.where = engine::Vec2{v[0].get<float>(), v[1].get<float>()};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std::string& error) {
+    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) {
+        error = "the script is not a JSON array of events";
+        return std::nullopt;
+    }
+    ScriptPlayer player;
+    double lastTime = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const auto& e = j[i];
+        auto bad = [&](const std::string& what) {
+            error = "script event " + std::to_string(i) + ": " + what;
+            return std::nullopt;
+        };
+        if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0) {
+            return bad("needs \"t\", a time in game seconds >= 0");
+        }
+        Event ev;
+        ev.timeSec = e["t"].get<double>();
+        if (ev.timeSec < lastTime) return bad("events must be in time order");
+        lastTime = ev.timeSec;
+        ev.finger = e.value("finger", 0);
+        int actions = 0;
+        auto keyOf = [&](const char* field) -> bool {
+            if (!e[field].is_string()) return false;
+            ev.key = engine::KeyFromName(e[field].get<std::string>());
+            return ev.key != engine::Key::Unknown;
+        };
+        if (e.contains("tap")) {
+            ++actions;
+            ev.kind = Event::Kind::Tap;
+            if (!ReadTarget(e["tap"], ev.target)) return bad("\"tap\" needs an object name or [x, y]");
+        }
+        if (e.contains("down")) {
+            ++actions;
+            ev.kind = Event::Kind::Down;
+            if (!ReadTarget(e["down"], ev.target)) return bad("\"down\" needs an object name or [x, y]");
+        }
+        if (e.contains("move")) {
+            ++actions;
+            ev.kind = Event::Kind::Move;
+            if (!ReadTarget(e["move"], ev.target)) return bad("\"move\" needs an object name or [x, y]");
+        }
+        if (e.contains("up")) {
+            ++actions;
+            ev.kind = Event::Kind::Up;
+            if (!e["up"].is_number_integer()) return bad("\"up\" needs a finger id");
+            ev.finger = e["up"].get<int>();
+        }
+        if (e.contains("key")) {
+            ++actions;
+            ev.kind = Event::Kind::Key;
+            if (!keyOf("key")) return bad("unknown key in \"key\"");
+        }
+        if (e.contains("keydown")) {
+            ++actions;
+            ev.kind = Event::Kind::KeyDown;
+            if (!keyOf("keydown")) return bad("unknown key in \"keydown\"");
+        }
+        if (e.contains("keyup")) {
+            ++actions;
+            ev.kind = Event::Kind::KeyUp;
+            if (!keyOf("keyup")) return bad("unknown key in \"keyup\"");
+        }
+        for (const char* fileAction : {"screenshot", "dump"}) {
+            if (e.contains(fileAction)) {
+                ++actions;
+                ev.kind = std::string(fileAction) == "dump" ? Event::Kind::Dump : Event::Kind::Screenshot;
+                if (!e[fileAction].is_string() || e[fileAction].get<std::string>().empty()) {
+                    return bad(std::string("\"") + fileAction + "\" needs a file name");
+                }
+                ev.file = e[fileAction].get<std::string>();
+            }
+        }
+        if (actions != 1) return bad("needs exactly one action");
+        player.events_.push_back(std::move(ev));
+    }
+    return player;
+}
+
+std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + path;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto player = Parse(ss.str(), error);
+    if (!player) error = path + ": " + error;
+    return player;
+}
+
+std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Input& input, const Resolver& resolve) {
+    for (const PendingUp& up : pendingUps_) {
+        if (up.isKey) {
+            input.KeyUp(up.key);
+        } else {
+            input.FingerUp(up.finger, up.position);
+        }
+    }
+    pendingUps_.clear();
+
+    std::vector<Event> deferred;
+    // A small tolerance: a time written as 1.5 must match the frame whose clock reads 1.4999999.
+    while (next_ < events_.size() && events_[next_].timeSec <= nowSec + 1e-6) {
+        const Event& e = events_[next_++];
+        std::optional<engine::Vec2> point;
+        if (e.kind == Event::Kind::Tap || e.kind == Event::Kind::Down || e.kind == Event::Kind::Move) {
+            if (const auto* p = std::get_if<engine::Vec2>(&e.target.where)) {
+                point = *p;
+            } else {
+                const auto& name = std::get<std::string>(e.target.where);
+                point = resolve(name);
+                if (!point) {
+                    engine::Log::Warning("script: no active object \"" + name + "\" at t=" + std::to_string(e.timeSec));
+                    continue;
+                }
+            }
+        }
+        switch (e.kind) {
+            case Event::Kind::Tap:
+                input.FingerDown(tapFinger_, *point);
+                pendingUps_.push_back({false, tapFinger_, *point, engine::Key::Unknown});
+                break;
+            case Event::Kind::Down:
+                input.FingerDown(e.finger, *point);
+                fingerAt_[e.finger] = *point;
+                break;
+            case Event::Kind::Move:
+                input.FingerMove(e.finger, *point);
+                fingerAt_[e.finger] = *point;
+                break;
+            case Event::Kind::Up: {
+                auto at = fingerAt_.find(e.finger);
+                input.FingerUp(e.finger, at != fingerAt_.end() ? at->second : engine::Vec2{});
+                if (at != fingerAt_.end()) fingerAt_.erase(at);
+                break;
+            }
+            case Event::Kind::Key:
+                input.KeyDown(e.key);
+                pendingUps_.push_back({true, 0, {}, e.key});
+                break;
+            case Event::Kind::KeyDown: input.KeyDown(e.key); break;
+            case Event::Kind::KeyUp: input.KeyUp(e.key); break;
+            case Event::Kind::Screenshot:
+            case Event::Kind::Dump: deferred.push_back(e); break;
+        }
+    }
+    return deferred;
+}
+
+}  // namespace app

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/Vec.h"
+
+namespace app {
+
+// Timed input for headless runs and tests: a JSON array of events in time order, each with "t"
+// (game seconds) and one action:
+//   {"t":1,"tap":"StartButton"}            down and up on an object, one frame apart
+//   {"t":1,"down":"PedalBreak","finger":1} {"t":1,"down":[400,300],"finger":0}
+//   {"t":1.2,"move":[420,310],"finger":0}  {"t":2,"up":0}
+//   {"t":2,"key":"escape"} {"t":2,"keydown":"up"} {"t":3,"keyup":"up"}
+//   {"t":3,"screenshot":"a.png"} {"t":3,"dump":"a.json"}
+// A target given as a string is an object's name or path; the point used is the centre of its
+// screen rectangle. Positions are screen pixels, y up from the bottom.
+class ScriptPlayer {
+public:
+    struct Target {
+        std::variant<std::string, engine::Vec2> where;
+    };
+    struct Event {
+        enum class Kind { Tap, Down, Move, Up, Key, KeyDown, KeyUp, Screenshot, Dump } kind;
+        double timeSec = 0;
+        Target target;
+        int finger = 0;
+        engine::Key key = engine::Key::Unknown;
+        std::string file;
+    };
+
+    // Fills `error` with one line (the event's index and what is wrong) when the script is bad.
+    static std::optional<ScriptPlayer> Parse(const std::string& jsonText, std::string& error);
+    static std::optional<ScriptPlayer> Load(const std::string& path, std::string& error);
+
+    // Finds a named object's screen point; nullopt when it is missing or inactive.
+    using Resolver = std::function<std::optional<engine::Vec2>(const std::string&)>;
+
+    // Feeds every event due at or before `nowSec` into `input`. Screenshot and dump events are
+    // returned for the caller to do after the frame.
+    std::vector<Event> Apply(double nowSec, engine::Input& input, const Resolver& resolve);
+    bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+    const std::vector<Event>& events() const { return events_; }
+
+private:
+    std::vector<Event> events_;
+    size_t next_ = 0;
+    // Taps and key presses release one frame after they went down.
+    struct PendingUp {
+        bool isKey;
+        int finger;
+        engine::Vec2 position;
+        engine::Key key;
+    };
+    std::vector<PendingUp> pendingUps_;
+    int tapFinger_ = 9;
+    // Where each finger is now: a release happens where the finger last was.
+    std::map<int, engine::Vec2> fingerAt_;
+};
+
+}  // namespace app

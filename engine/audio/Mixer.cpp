@@ -1,0 +1,117 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Mixer::Mixer(MainLoop& loop, Backend requested) : backend_(Backend::Silent), loop_(loop) {
+    if (requested == Backend::Device) {
+        std::string error;
+        device_ = AudioDevice::Open([this](float* out, int frames) { FillFromDevice(out, frames); }, &error);
+        if (device_) {
+            backend_ = Backend::Device;
+            Log::Info("audio: playing through the '" + device_->driverName() + "' driver");
+        } else {
+            Log::Warning("audio: cannot open a sound device (" + error +
+                         "); sounds run silently on the game clock");
+        }
+    }
+    if (backend_ == Backend::Silent) {
+        lateUpdateHook_ = loop_.AddHook(MainLoop::Phase::LateUpdate, [this] { CatchUpAll(); });
+    }
+}
+
+Mixer::~Mixer() {
+    device_.reset();
+    if (lateUpdateHook_ != 0) loop_.RemoveHook(lateUpdateHook_);
+    // Sources outlive the mixer when the audio system goes before the scene: they fall silent
+    // and no longer point here.
+    std::lock_guard lock(mutex_);
+    for (AudioSource* source : sources_) {
+        source->mixer_ = nullptr;
+        source->voice_.playing = false;
+        source->voice_.positionFrames = 0;
+        source->paused_ = false;
+    }
+    sources_.clear();
+}
+
+Mixer* Mixer::Current() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->GetService<Mixer>() : nullptr;
+}
+
+size_t Mixer::sourceCount() const {
+    std::lock_guard lock(mutex_);
+    return sources_.size();
+}
+
+void Mixer::Register(AudioSource& source) {
+    assert((source.mixer_ == nullptr || source.mixer_ == this) && "a source plays on one mixer");
+    if (source.mixer_ == this) return;
+    std::lock_guard lock(mutex_);
+    sources_.push_back(&source);
+    source.mixer_ = this;
+}
+
+void Mixer::Unregister(AudioSource& source) {
+    if (source.mixer_ != this) return;
+    std::lock_guard lock(mutex_);
+    std::erase(sources_, &source);
+    source.mixer_ = nullptr;
+}
+
+int64_t Mixer::GameClockFrames() {
+    // The epsilon keeps a sum of frame times that lands on a whole frame from flooring one short.
+    return static_cast<int64_t>(std::floor(Time::timeAsDouble() * AudioClip::kSampleRate + 1e-6));
+}
+
+void Mixer::CatchUpLocked(const AudioSource& source) const {
+    if (backend_ != Backend::Silent) return;
+    const int64_t now = GameClockFrames();
+    if (source.voice_.playing) source.voice_.Render(nullptr, std::max<int64_t>(0, now - source.clockAnchorFrames_));
+    source.clockAnchorFrames_ = now;
+}
+
+void Mixer::CatchUpAll() {
+    std::lock_guard lock(mutex_);
+    for (const AudioSource* source : sources_) CatchUpLocked(*source);
+}
+
+void Mixer::MixLocked(float* out, int frames, bool advance) const {
+    for (const AudioSource* source : sources_) {
+        if (!source->voice_.playing) continue;
+        if (advance) {
+            source->voice_.Render(out, frames);
+        } else {
+            AudioVoice copy = source->voice_;
+            copy.Render(out, frames);
+        }
+    }
+    const int samples = frames * AudioClip::kChannels;
+    for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::FillFromDevice(float* out, int frames) {
+    std::lock_guard lock(mutex_);
+    MixLocked(out, frames, true);
+}
+
+std::vector<float> Mixer::RenderForTest(int frames) const {
+    std::vector<float> out(static_cast<size_t>(std::max(frames, 0)) * AudioClip::kChannels, 0.0f);
+    std::lock_guard lock(mutex_);
+    for (const AudioSource* source : sources_) CatchUpLocked(*source);
+    MixLocked(out.data(), static_cast<int>(out.size() / AudioClip::kChannels), false);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/MainLoop.h"
+
+namespace engine {
+
+class AudioDevice;
+class AudioSource;
+
+// Mixes the enabled AudioSources. Two back ends:
+// - Device: an SDL output device; its audio thread mixes the sources and moves them on.
+// - Silent: no device; the game clock moves the sources on, so a run without sound (headless,
+//   tests) ends its sounds exactly when the game time says, every run the same.
+// Created by AudioSystem, which also makes it the engine's Mixer service.
+class Mixer {
+public:
+    enum class Backend { Silent, Device };
+
+    // A Device that cannot be opened logs one warning and becomes Silent.
+    Mixer(MainLoop& loop, Backend requested);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // The running engine's mixer; null when there is none.
+    static Mixer* Current();
+
+    Backend backend() const { return backend_; }
+    size_t sourceCount() const;
+
+    // The sources' side: an enabled source registers, a disabled or destroyed one leaves.
+    void Register(AudioSource& source);
+    void Unregister(AudioSource& source);
+
+    // What the next `frames` frames sound like (interleaved stereo, each sample within -1..1),
+    // without moving any source on.
+    std::vector<float> RenderForTest(int frames) const;
+
+    // The game clock in frames of 44100 Hz; the silent back end moves sources on by it.
+    static int64_t GameClockFrames();
+
+private:
+    friend class AudioSource;
+
+    // Adds every playing source into the zeroed `out` and clips the sum.
+    void MixLocked(float* out, int frames, bool advance) const;
+    // The device's audio thread.
+    void FillFromDevice(float* out, int frames);
+    // Silent back end: moves `source` on to the game clock. Caller holds the lock.
+    void CatchUpLocked(const AudioSource& source) const;
+    void CatchUpAll();
+
+    Backend backend_;
+    MainLoop& loop_;
+    int lateUpdateHook_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<AudioSource*> sources_;
+    // Declared last: closed first, so no callback runs into a half-destroyed mixer.
+    std::unique_ptr<AudioDevice> device_;
+};
+
+}  // namespace engine

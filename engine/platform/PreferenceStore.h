@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// The player's settings and counters, kept in one small JSON file (key to string or integer).
+// Every change is written at once and atomically, so a crash or a kill at any moment leaves the
+// old or the new file, never a damaged one. Bad content and I/O errors are logged and survived:
+// nothing here throws. Main thread only.
+class PreferenceStore {
+public:
+    // Loads `path` now; a missing file is an empty store and is created by the first change.
+    explicit PreferenceStore(std::string path);
+
+    // SDL's per-user data directory + "prefs.json"; "./prefs.json" (with a warning) without one.
+    static std::string DefaultPath();
+
+    bool HasKey(const std::string& key) const;
+    // An integer value comes back as its decimal text.
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    // A string value is parsed when it is a whole decimal number that fits an int.
+    int GetInt(const std::string& key, int fallback = 0) const;
+
+    void SetString(const std::string& key, const std::string& value);
+    void SetInt(const std::string& key, int value);
+    void DeleteKey(const std::string& key);
+
+    // Every key with its value (string or integer), for state dumps.
+    nlohmann::json ToJson() const;
+    const std::string& path() const { return path_; }
+    // Writes to disk that failed; the values stay in memory and the next change tries again.
+    int failedWrites() const { return failedWrites_; }
+
+private:
+    using Value = std::variant<std::string, int>;
+
+    void Load();
+    void RemoveLeftoverTempFiles() const;
+    bool SetAside(const std::string& reason);
+    void Store(const std::string& key, Value value);
+    bool WriteFile();
+
+    std::string path_;
+    std::map<std::string, Value> values_;
+    int failedWrites_ = 0;
+    // Memory differs from the file because a write failed: an unchanged Set must still write.
+    bool unsaved_ = false;
+    // The file on disk could not be read or parsed and could not be moved aside either; it must
+    // not be overwritten until it has been moved, or its bytes would be lost.
+    bool setAsidePending_ = false;
+    std::string setAsideReason_;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+namespace engine {
+
+// A map that forgets the entries used least recently once their total cost passes a budget.
+// Values are destroyed on eviction, so a value that owns a GPU texture frees it then. The entry
+// just inserted is never evicted by its own insertion: a single item larger than the whole budget
+// still has to be drawn this frame.
+template <class Key, class Value, class Hash = std::hash<Key>>
+class LruCache {
+public:
+    explicit LruCache(size_t budget) : budget_(budget) {}
+    LruCache(const LruCache&) = delete;
+    LruCache& operator=(const LruCache&) = delete;
+
+    // The value, marked as the most recently used; null when absent.
+    Value* Find(const Key& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->value;
+    }
+    bool Contains(const Key& key) const { return index_.count(key) != 0; }
+
+    Value& Insert(const Key& key, Value value, size_t cost) {
+        assert(!Contains(key) && "Insert of a key already cached");
+        order_.push_front(Entry{key, std::move(value), cost});
+        index_.emplace(key, order_.begin());
+        total_ += cost;
+        Trim();
+        return order_.front().value;
+    }
+
+    void Clear() {
+        index_.clear();
+        order_.clear();
+        total_ = 0;
+    }
+    void SetBudget(size_t budget) {
+        budget_ = budget;
+        Trim();
+    }
+
+    size_t size() const { return index_.size(); }
+    size_t cost() const { return total_; }
+    size_t budget() const { return budget_; }
+
+private:
+    struct Entry {
+        Key key;
+        Value value;
+        size_t cost;
+    };
+
+    void Trim() {
+        while (total_ > budget_ && order_.size() > 1) {
+            Entry& last = order_.back();
+            total_ -= last.cost;
+            index_.erase(last.key);
+            order_.pop_back();
+        }
+    }
+
+    size_t budget_;
+    size_t total_ = 0;
+    std::list<Entry> order_;
+    std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
+};
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace engine {
+namespace {
+constexpr Vec2 kReferenceScreen{2636, 1080};
+
+void SyncSubtree(SceneObject& o) {
+    if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->Sync();
+    if (VerticalLayoutGroup* group = o.GetComponent<VerticalLayoutGroup>(); group && group->isActiveAndEnabled()) {
+        group->Apply();
+    }
+    for (SceneObject* child : o.children()) SyncSubtree(*child);
+}
+
+void CollectSubtree(const SceneObject& o, std::vector<Graphic*>& out) {
+    if (!o.activeSelf() || o.destroyPending()) return;
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) out.push_back(g);
+    }
+    for (const SceneObject* child : o.children()) CollectSubtree(*child, out);
+}
+}  // namespace
+
+Vec2 Canvas::ScreenSize() {
+    if (const Engine* eng = Engine::TryCurrent()) {
+        if (const Renderer* r = eng->GetService<Renderer>()) {
+            return {static_cast<float>(r->width()), static_cast<float>(r->height())};
+        }
+        if (const Screen* s = eng->GetService<Screen>()) {
+            return {static_cast<float>(s->width()), static_cast<float>(s->height())};
+        }
+    }
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Warning("Canvas: no Renderer or Screen service; laying the UI out for 2636x1080");
+    }
+    return kReferenceScreen;
+}
+
+void Canvas::Awake() {
+    RectTransform* rt = sceneObject().GetComponent<RectTransform>();
+    if (!rt) rt = &sceneObject().AddComponent<RectTransform>();
+    // The fields only mirror the screen for anyone reading them; the layout takes the screen size
+    // from us directly, so it is right even before Awake.
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    rt->SetSizeDelta(ScreenSize());
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const SceneObject* p = sceneObject().parent(); p; p = p->parent()) {
+        if (p->GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
+void Canvas::SyncLayout() {
+    if (RectTransform* rt = sceneObject().GetComponent<RectTransform>()) {
+        const Vec2 screen = ScreenSize();
+        if (rt->sizeDelta() != screen) rt->SetSizeDelta(screen);
+    }
+    SyncSubtree(sceneObject());
+}
+
+void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+    if (!isActiveAndEnabled()) return;
+    CollectSubtree(sceneObject(), out);
+}
+
+void Canvas::Draw(Renderer& renderer) const {
+    std::vector<Graphic*> graphics;
+    CollectGraphics(graphics);
+    for (const Graphic* g : graphics) g->Draw(renderer);
+}
+
+}  // namespace engine
+

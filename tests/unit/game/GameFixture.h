@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/services/AdService.h"
+
+namespace gametest {
+
+// A running engine with the services the game state needs: a preference file in a fresh temp
+// folder, the platform, and the stand-in ad service.
+struct EngineFixture : ::testing::Test {
+    std::filesystem::path dir;
+    std::string prefsPath;
+    std::unique_ptr<engine::Engine> eng;
+    std::unique_ptr<engine::PreferenceStore> prefs;
+    engine::Platform platform;
+    engine::LoggingAdService ads;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("ds_game_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        prefsPath = (dir / "prefs.json").string();
+        StartEngine();
+    }
+    void TearDown() override {
+        eng.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // A new engine on the same preference file: the next run of the game.
+    void StartEngine() {
+        eng.reset();
+        eng = std::make_unique<engine::Engine>();
+        prefs = std::make_unique<engine::PreferenceStore>(prefsPath);
+        eng->SetService<engine::PreferenceStore>(prefs.get());
+        eng->SetService<engine::Platform>(&platform);
+        eng->SetService<engine::AdService>(&ads);
+    }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) eng->loop().Frame(dt);
+    }
+};
+
+}  // namespace gametest
