@@ -27,7 +27,8 @@ class DataFolder {
 public:
     // The root need not exist; then every read fails.
     explicit DataFolder(std::string root);
-    // Joins the worker. Requests not completed by then never complete and their callbacks never run.
+    // Joins the worker. Requests not completed by then never complete and their callbacks never
+    // run.
     ~DataFolder();
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;

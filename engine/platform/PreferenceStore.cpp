@@ -52,8 +52,10 @@ std::string ValidUtf8(const std::string& text, const std::string& what) {
         (void)value.dump();
         return text;
     } catch (const nlohmann::json::type_error&) {
-        std::string fixed = nlohmann::json::parse(
-            value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).get<std::string>();
+        std::string fixed =
+            nlohmann::json::parse(
+                value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                .get<std::string>();
         Log::Warning("preferences: " + what + " is not valid UTF-8; stored as \"" + fixed + "\"");
         return fixed;
     }
@@ -199,8 +201,9 @@ bool PreferenceStore::SetAside(const std::string& reason) {
     if (::rename(path_.c_str(), aside.c_str()) != 0) {
         int err = errno;
         setAsidePending_ = true;
-        Log::Warning("preferences file " + path_ + " " + reason + " and cannot be moved to " + aside +
-                     " (" + ErrnoText(err) + "); starting with defaults, the file is left as it is");
+        Log::Warning("preferences file " + path_ + " " + reason + " and cannot be moved to " +
+                     aside + " (" + ErrnoText(err) +
+                     "); starting with defaults, the file is left as it is");
         return false;
     }
     setAsidePending_ = false;
