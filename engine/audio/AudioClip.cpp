@@ -2,39 +2,74 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-// SDL plays whatever is left of a cut-off WAV by default. For us a cut-off file is damaged
-// content that must be reported, not a shorter sound, so loads run with the strict setting; the
-// RIFF size is still ignored because some tools leave it unset.
-class StrictWavTruncation {
+// Sets SDL's handling of cut-off WAV files for one load, and puts the old setting back.
+class ScopedWavTruncation {
 public:
-    StrictWavTruncation() {
+    explicit ScopedWavTruncation(const char* mode) {
         const char* before = SDL_GetHint(SDL_HINT_WAVE_TRUNCATION);
         hadValue_ = before != nullptr;
         if (hadValue_) before_ = before;
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, mode);
     }
-    ~StrictWavTruncation() {
+    ~ScopedWavTruncation() {
         if (hadValue_) {
             SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, before_.c_str());
         } else {
             SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
         }
     }
-    StrictWavTruncation(const StrictWavTruncation&) = delete;
-    StrictWavTruncation& operator=(const StrictWavTruncation&) = delete;
+    ScopedWavTruncation(const ScopedWavTruncation&) = delete;
+    ScopedWavTruncation& operator=(const ScopedWavTruncation&) = delete;
 
 private:
     bool hadValue_ = false;
     std::string before_;
 };
+
+// A writer that streams (ffmpeg into a pipe) cannot go back to fill in the data size and leaves
+// 0xFFFFFFFF, meaning "to the end of the file". Such a file is whole even though its header
+// claims more data than there is.
+bool HasOpenEndedDataChunk(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
+        const uint32_t size =
+            chunk[4] | chunk[5] << 8 | chunk[6] << 16 | static_cast<uint32_t>(chunk[7]) << 24;
+        if (std::memcmp(chunk, "data", 4) == 0) return size == 0xFFFFFFFFu;
+        in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+    }
+    return false;
+}
+
+// SDL plays whatever is left of a cut-off WAV by default. For us a cut-off file is damaged
+// content that must be reported, not a shorter sound, so loads are strict (the RIFF size is
+// still ignored, as some tools leave it wrong); only an open-ended data chunk is read to the end.
+bool LoadWholeWav(const std::string& path, SDL_AudioSpec* spec, Uint8** wav, Uint32* wavBytes) {
+    {
+        ScopedWavTruncation strict("strict");
+        if (SDL_LoadWAV(path.c_str(), spec, wav, wavBytes)) return true;
+    }
+    if (!HasOpenEndedDataChunk(path)) return false;
+    ScopedWavTruncation toTheEnd("dropframe");
+    return SDL_LoadWAV(path.c_str(), spec, wav, wavBytes) != nullptr;
+}
 
 void WarnCannotLoad(const std::string& path, const std::string& reason) {
     Log::Warning("audio: cannot load sound '" + path + "': " + reason);
@@ -46,28 +81,37 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     SDL_AudioSpec spec{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    {
-        StrictWavTruncation strict;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &wavBytes)) {
-            WarnCannotLoad(path, SDL_GetError());
-            return nullptr;
-        }
+    if (!LoadWholeWav(path, &spec, &wav, &wavBytes)) {
+        WarnCannotLoad(path, SDL_GetError());
+        return nullptr;
+    }
+    if (wavBytes == 0) {
+        SDL_FreeWAV(wav);
+        WarnCannotLoad(path, "it holds no samples");
+        return nullptr;
     }
 
+    // SDL_AudioCVT rather than SDL_AudioStream: on flush the stream's resampler keeps back its
+    // last ~1000 output frames, which cuts every resampled sound short by over 20 ms.
     std::vector<float> samples;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kSampleRate);
-    bool converted = stream != nullptr && SDL_AudioStreamPut(stream, wav, static_cast<int>(wavBytes)) == 0 &&
-                     SDL_AudioStreamFlush(stream) == 0;
+    SDL_AudioCVT cvt;
+    const int built =
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kSampleRate);
+    bool converted = built >= 0;
     if (converted) {
-        const int available = SDL_AudioStreamAvailable(stream);
-        samples.resize(static_cast<size_t>(available) / sizeof(float));
-        const int got = SDL_AudioStreamGet(stream, samples.data(), available);
-        converted = got >= 0;
-        samples.resize(converted ? static_cast<size_t>(got) / sizeof(float) : 0);
+        cvt.len = static_cast<int>(wavBytes);
+        std::vector<Uint8> buffer(static_cast<size_t>(cvt.len) *
+                                  static_cast<size_t>(std::max(cvt.len_mult, 1)));
+        std::memcpy(buffer.data(), wav, wavBytes);
+        cvt.buf = buffer.data();
+        converted = built == 0 || SDL_ConvertAudio(&cvt) == 0;
+        const size_t bytes = built == 0 ? wavBytes : static_cast<size_t>(cvt.len_cvt);
+        if (converted) {
+            samples.resize(bytes / sizeof(float));
+            std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+        }
     }
     const std::string conversionError = converted ? "" : SDL_GetError();
-    if (stream) SDL_FreeAudioStream(stream);
     SDL_FreeWAV(wav);
 
     if (!converted) {

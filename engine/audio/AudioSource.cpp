@@ -21,7 +21,9 @@ enum WarningKind : unsigned {
 
 }  // namespace
 
-AudioSource::~AudioSource() { Unregister(); }
+AudioSource::~AudioSource() {
+    Unregister();
+}
 
 std::unique_lock<std::mutex> AudioSource::Lock() const {
     if (!mixer_) return {};
@@ -151,13 +153,15 @@ void AudioSource::SetTime(float seconds) {
                                       std::to_string(length) + " s); using " + std::to_string(clamped));
     }
     const int64_t frames = target ? target->frames() : 0;
-    voice_.positionFrames =
-        std::min(static_cast<int64_t>(std::llround(static_cast<double>(clamped) * AudioClip::kSampleRate)), frames);
+    voice_.positionFrames = std::min(
+        static_cast<int64_t>(std::llround(static_cast<double>(clamped) * AudioClip::kSampleRate)), frames);
     clockAnchorFrames_ = Mixer::GameClockFrames();
     if (!voice_.playing) cued_ = true;
 }
 
-float AudioSource::clipLength() const { return clip ? clip->lengthSec() : 0.0f; }
+float AudioSource::clipLength() const {
+    return clip ? clip->lengthSec() : 0.0f;
+}
 
 void AudioSource::OnEnable() {
     if (Mixer* mixer = Mixer::Current()) mixer->Register(*this);
@@ -172,6 +176,8 @@ void AudioSource::OnDisable() {
     Unregister();
 }
 
-void AudioSource::OnDestroy() { Unregister(); }
+void AudioSource::OnDestroy() {
+    Unregister();
+}
 
 }  // namespace engine

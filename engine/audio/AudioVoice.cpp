@@ -20,7 +20,9 @@ void AudioVoice::Render(float* out, int64_t frames) {
     while (done < frames) {
         // Only whole passes remain and nothing is written: skip them instead of walking a short
         // looping clip pass by pass.
-        if (!out && loop && positionFrames == 0 && frames - done >= length) done += (frames - done) / length * length;
+        if (!out && loop && positionFrames == 0 && frames - done >= length) {
+            done += (frames - done) / length * length;
+        }
         const int64_t run = std::min(frames - done, length - positionFrames);
         if (out && gain != 0.0f) {
             float* dst = out + done * kCh;

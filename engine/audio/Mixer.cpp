@@ -78,7 +78,8 @@ int64_t Mixer::GameClockFrames() {
 void Mixer::CatchUpLocked(const AudioSource& source) const {
     if (backend_ != Backend::Silent) return;
     const int64_t now = GameClockFrames();
-    if (source.voice_.playing) source.voice_.Render(nullptr, std::max<int64_t>(0, now - source.clockAnchorFrames_));
+    if (source.voice_.playing)
+        source.voice_.Render(nullptr, std::max<int64_t>(0, now - source.clockAnchorFrames_));
     source.clockAnchorFrames_ = now;
 }
 

@@ -15,7 +15,9 @@ class AudioSource;
 // Mixes the enabled AudioSources. Two back ends:
 // - Device: an SDL output device; its audio thread mixes the sources and moves them on.
 // - Silent: no device; the game clock moves the sources on, so a run without sound (headless,
-//   tests) ends its sounds exactly when the game time says, every run the same.
+//   tests) ends its sounds exactly when the game time says, every run the same. A source counts
+//   from the game time it was played at, and reading it mid-frame gives that frame's position,
+//   so a sound started in Update is not charged for the frame it started in.
 // Created by AudioSystem, which also makes it the engine's Mixer service.
 class Mixer {
 public:

@@ -1,0 +1,160 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "support/AudioTestSupport.h"
+
+using namespace engine;
+using audiotest::LogCapture;
+using audiotest::TempDir;
+using audiotest::WavBytes;
+using audiotest::WriteBytes;
+
+namespace {
+
+struct WavFormatCase {
+    const char* name;
+    int rate;
+    int channels;
+    int bits;
+    int sample;           // the value every sample of the file holds
+    float expectedLevel;  // what it must read as, on both channels
+};
+
+void PrintTo(const WavFormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadWavFormat : public ::testing::TestWithParam<WavFormatCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Formats, LoadWavFormat,
+                         ::testing::Values(WavFormatCase{"Mono22050s16", 22050, 1, 16, 16384, 0.5f},
+                                           WavFormatCase{"Stereo44100s16", 44100, 2, 16, -8192, -0.25f},
+                                           WavFormatCase{"Mono11025u8", 11025, 1, 8, 192, 0.5f},
+                                           WavFormatCase{"Stereo48000s16", 48000, 2, 16, 24576, 0.75f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Half a second of a steady level: after conversion the clip lasts as long, in stereo at the
+// mixer's rate, both channels at that level (away from the resampler's edges).
+TEST_P(LoadWavFormat, ConvertsToFloatStereoAtTheMixerRateWithTheSameDuration) {
+    const WavFormatCase& c = GetParam();
+    TempDir dir;
+    const int fileFrames = c.rate / 2;
+    WriteBytes(dir / "steady.wav",
+               WavBytes(c.rate, c.channels, c.bits, std::vector<int>(fileFrames * c.channels, c.sample)));
+
+    LogCapture log;
+    auto clip = AudioClip::LoadWav(dir / "steady.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_EQ(clip->name(), "steady");
+    const double expectedFrames = static_cast<double>(fileFrames) * 44100 / c.rate;
+    EXPECT_NEAR(static_cast<double>(clip->frames()), expectedFrames, 1.0);
+    EXPECT_NEAR(clip->lengthSec(), static_cast<double>(fileFrames) / c.rate, 1.0 / 44100);
+    ASSERT_EQ(clip->samples().size(), static_cast<size_t>(clip->frames()) * 2);
+    for (int64_t f = 100; f < clip->frames() - 100; ++f) {
+        // The resampler's ripple stays well under half a percent.
+        ASSERT_NEAR(clip->samples()[2 * f], c.expectedLevel, 5e-3f) << "left, frame " << f;
+        ASSERT_NEAR(clip->samples()[2 * f + 1], c.expectedLevel, 5e-3f) << "right, frame " << f;
+    }
+}
+
+TEST(LoadWav, KeepsTheChannelsApartAndInOrder) {
+    TempDir dir;
+    std::vector<int> samples;
+    for (int f = 0; f < 4410; ++f) {
+        samples.push_back(f);      // left rises
+        samples.push_back(-8192);  // right is steady
+    }
+    WriteBytes(dir / "lr.wav", WavBytes(44100, 2, 16, samples));
+    auto clip = AudioClip::LoadWav(dir / "lr.wav");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->frames(), 4410);
+    for (int f = 0; f < 4410; ++f) {
+        ASSERT_FLOAT_EQ(clip->samples()[2 * f], f / 32768.0f) << "frame " << f;
+        ASSERT_FLOAT_EQ(clip->samples()[2 * f + 1], -0.25f) << "frame " << f;
+    }
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+};
+
+std::string CutAt(std::string bytes, size_t n) {
+    return bytes.substr(0, n);
+}
+
+const std::string kOneSecond = WavBytes(22050, 1, 16, std::vector<int>(22050, 1000));
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadWavDamaged : public ::testing::TestWithParam<DamagedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadWavDamaged,
+    ::testing::Values(DamagedCase{"Empty", ""},
+                      DamagedCase{"NotAWav", "this is not a sound at all, just some text"},
+                      DamagedCase{"Garbage", std::string(4096, '\x9c')},
+                      DamagedCase{"CutInTheHeader", CutAt(kOneSecond, 20)},
+                      DamagedCase{"CutInTheData", CutAt(kOneSecond, 44 + 2000)},
+                      DamagedCase{"NoSamples", WavBytes(22050, 1, 16, {})},
+                      DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LoadWavDamaged, GivesNullWithOneWarningNamingTheFile) {
+    TempDir dir;
+    const std::string path = dir / "damaged_sound.wav";
+    WriteBytes(path, GetParam().bytes);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(log.CountWith({path}), 1u);
+}
+
+TEST(LoadWav, StreamedFileWithOpenEndedSizesIsWhole) {
+    TempDir dir;
+    WriteBytes(dir / "piped.wav", WavBytes(44100, 2, 16, std::vector<int>(2 * 441, 4096), 0xFFFFFFFFu));
+    LogCapture log;
+    auto clip = AudioClip::LoadWav(dir / "piped.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames(), 441);
+    EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST(LoadWav, MissingFileGivesNullWithOneWarningNamingIt) {
+    TempDir dir;
+    const std::string path = dir / "no_such_sound.wav";
+    LogCapture log;
+    EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
+    EXPECT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(log.CountWith({path}), 1u);
+}
+
+TEST(LoadWav, LeavesSdlTruncationSettingAsItFoundIt) {
+    TempDir dir;
+    WriteBytes(dir / "cut.wav", CutAt(kOneSecond, 44 + 2000));
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "dropframe");
+    LogCapture log;
+    EXPECT_EQ(AudioClip::LoadWav(dir / "cut.wav"), nullptr);
+    ASSERT_NE(SDL_GetHint(SDL_HINT_WAVE_TRUNCATION), nullptr);
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_WAVE_TRUNCATION), "dropframe");
+    SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
+}
+
+TEST(AudioClipFromSamples, LengthFollowsTheFrameCount) {
+    auto clip = AudioClip::FromSamples("tone", std::vector<float>(2 * 66150, 0.1f));
+    EXPECT_EQ(clip->name(), "tone");
+    EXPECT_EQ(clip->frames(), 66150);
+    EXPECT_FLOAT_EQ(clip->lengthSec(), 1.5f);
+}
+
+}  // namespace
