@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@ struct FontSpec {
 };
 
 enum class TextAlign { Left, Center, Right };
+// Where a text block sits in its box vertically.
+enum class TextVAlign { Top, Middle, Bottom };
 
 // Draws into an SDL renderer: a window's, or a software renderer on an offscreen surface for
 // headless runs. All coordinates given to the Draw calls are SCREEN PIXELS with y growing UP from
@@ -40,6 +44,21 @@ public:
         int height = 540;
         std::string title = "Driving School";
         bool resizable = true;
+        bool vsync = true;                     // real window only
+        size_t spriteCacheBytes = 192u << 20;  // rasterised sprites kept for reuse
+        size_t textCacheBytes = 48u << 20;     // rendered texts kept for reuse
+    };
+
+    // What the last frame drew and what the caches hold, for tests and benchmarks.
+    struct Stats {
+        int drawn = 0;   // primitives drawn in the last frame
+        int culled = 0;  // primitives skipped because they lay wholly off screen
+        size_t spriteTextures = 0;
+        size_t spriteTextureBytes = 0;
+        uint64_t spriteRasterisations = 0;
+        size_t textTextures = 0;
+        size_t textTextureBytes = 0;
+        uint64_t textRenders = 0;
     };
 
     Renderer(const Options& options, const DataFolder* data);
@@ -47,7 +66,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    bool ok() const;                 // false when the window/renderer could not be made (logged)
+    // The renderer the running engine has as its service, or null (no engine, or nothing renders).
+    static Renderer* Current();
+
+    bool ok() const;  // false when the window/renderer could not be made (logged)
     int width() const;
     int height() const;
     // Window resized by the user (real window only): updates width()/height().
@@ -61,21 +83,37 @@ public:
     // Renders one frame: clear with the clear colour, run the passes, present.
     void RenderFrame();
     void SetClearColor(Color c);
+    Color clearColor() const;
+    // Fills the whole frame, as a camera's background does; for passes.
+    void Clear(Color c);
 
     // Drawing primitives for passes. `corners` are BL, TL, TR, BR in screen pixels.
     void DrawQuad(const std::array<Vec2, 4>& corners, Color color);
     void DrawSprite(const Sprite& sprite, const std::array<Vec2, 4>& corners, Color tint = {});
+    // Part of the sprite: uvMin..uvMax in 0..1 of the image, y up (0 is its bottom edge), mapped
+    // onto the corners; for filled bars and partly shown images.
+    void DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax,
+                          Color tint = {});
     // A polyline of constant width (pixels), joined segments.
     void DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color);
     // Shaped text (HarfBuzz via SDL2_ttf) laid out in the box; lines split on '\n'; wraps at the
     // box width when wrap is true. rtl draws right-to-left text (already in logical order).
-    void DrawText(const std::string& utf8, const FontSpec& font, Color color,
-                  const std::array<Vec2, 4>& box, TextAlign align, bool wrap, bool rtl = false);
+    void DrawText(const std::string& utf8, const FontSpec& font, Color color, const std::array<Vec2, 4>& box,
+                  TextAlign align, bool wrap, bool rtl = false);
+    // The same with a vertical placement; the call above centres the text block vertically.
+    void DrawText(const std::string& utf8, const FontSpec& font, Color color, const std::array<Vec2, 4>& box,
+                  TextAlign align, TextVAlign valign, bool wrap, bool rtl = false);
+    // Size in pixels of the text block DrawText would draw; wrapWidthPx <= 0 splits on '\n' only.
+    Vec2 MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx = 0, bool rtl = false);
 
     // PNG of the last rendered frame. False (logged) on failure.
     bool SaveScreenshot(const std::string& path);
     // Pixel of the last rendered frame at (x, y) in game screen pixels (y up), for tests.
     Color ReadPixel(int x, int y);
+
+    Stats stats() const;
+    // Frames rendered so far.
+    uint64_t frameCount() const;
 
 private:
     struct Impl;

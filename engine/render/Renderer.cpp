@@ -1,0 +1,593 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/PolylineMesh.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/TextCache.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kPlaceholder = Color::RGBA8(255, 0, 255);
+constexpr float kAxisEpsilon = 1e-3f;
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+
+SDL_Color ToSdlColor(Color c) {
+    return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Color FromArgb(Uint32 p) {
+    return Color::RGBA8(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                        static_cast<uint8_t>(p >> 24));
+}
+
+// An unrotated, unmirrored rectangle: corners BL, TL, TR, BR with BL below TL and left of BR.
+bool IsUprightRect(const std::array<Vec2, 4>& c) {
+    return std::abs(c[0].x - c[1].x) < kAxisEpsilon && std::abs(c[2].x - c[3].x) < kAxisEpsilon &&
+           std::abs(c[0].y - c[3].y) < kAxisEpsilon && std::abs(c[1].y - c[2].y) < kAxisEpsilon &&
+           c[3].x > c[0].x && c[1].y > c[0].y;
+}
+
+// Edges along the screen axes in any orientation: turned by a multiple of 90 degrees or mirrored.
+bool IsAxisAligned(const std::array<Vec2, 4>& c) {
+    auto same = [](float a, float b) { return std::abs(a - b) < kAxisEpsilon; };
+    return (same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y)) ||
+           (same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Pass {
+        int id;
+        int order;
+        std::function<void(Renderer&)> fn;
+    };
+
+    Options options;
+    const DataFolder* data = nullptr;
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    SDL_Surface* surface = nullptr;  // headless: the frame itself
+    // Window: the frame is drawn here and copied to the window, so that it can still be read
+    // back after it was presented.
+    SDL_Texture* frame = nullptr;
+    int width = 0;
+    int height = 0;
+    Color clear{0, 0, 0, 1};
+    std::vector<Pass> passes;
+    int nextPassId = 1;
+    std::unique_ptr<SpriteCache> sprites;
+    std::unique_ptr<TextCache> texts;
+    PolylineMesh mesh;
+    std::vector<SDL_Vertex> vertices;
+    bool inFrame = false;
+    uint64_t frames = 0;
+    int drawn = 0;
+    int culled = 0;
+    bool warnedPixel = false;
+    bool warnedReadback = false;
+
+    bool ok() const { return sdl != nullptr; }
+
+    bool CreateHeadless(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) {
+            Log::Error("headless renderer: no " + std::to_string(w) + "x" + std::to_string(h) +
+                       " surface: " + SDL_GetError());
+            return false;
+        }
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        if (!sdl) {
+            Log::Error(std::string("headless renderer: ") + SDL_GetError());
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+            return false;
+        }
+        width = w;
+        height = h;
+        return true;
+    }
+
+    void DestroyHeadless() {
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (surface) SDL_FreeSurface(surface);
+        sdl = nullptr;
+        surface = nullptr;
+    }
+
+    bool CreateWindowed() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
+            return false;
+        }
+        videoStarted = true;
+        Uint32 flags = SDL_WINDOW_SHOWN;
+        if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+        if (!window) {
+            Log::Error(std::string("cannot open a window: ") + SDL_GetError());
+            return false;
+        }
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        sdl = SDL_CreateRenderer(window, -1, rflags);
+        if (!sdl) {
+            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                         "); using the software one");
+            sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!sdl) {
+            Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+            return false;
+        }
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        CreateFrameTexture(w, h);
+        return true;
+    }
+
+    void CreateFrameTexture(int w, int h) {
+        if (frame) SDL_DestroyTexture(frame);
+        frame = nullptr;
+        width = w;
+        height = h;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
+            frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        }
+        if (!frame) Log::Warning("renderer has no frame texture: screenshots of this window will be blank");
+    }
+
+    SDL_FPoint ToSdl(Vec2 p) const { return SDL_FPoint{p.x, static_cast<float>(height) - p.y}; }
+
+    // True (and counted) when the corners lie wholly outside the frame.
+    bool Cull(const Vec2* pts, size_t n) {
+        float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+        for (size_t i = 1; i < n; ++i) {
+            minX = std::min(minX, pts[i].x);
+            maxX = std::max(maxX, pts[i].x);
+            minY = std::min(minY, pts[i].y);
+            maxY = std::max(maxY, pts[i].y);
+        }
+        if (maxX <= 0 || maxY <= 0 || minX >= static_cast<float>(width) ||
+            minY >= static_cast<float>(height)) {
+            ++culled;
+            return true;
+        }
+        return false;
+    }
+
+    // The screen rectangle of an upright quad, edges rounded to whole pixels so that a pixel is
+    // covered exactly when its centre is inside, as the triangle path does.
+    SDL_Rect UprightRect(const std::array<Vec2, 4>& c) const {
+        const int x0 = static_cast<int>(std::lround(c[0].x));
+        const int x1 = static_cast<int>(std::lround(c[3].x));
+        const int yTop = static_cast<int>(std::lround(static_cast<float>(height) - c[1].y));
+        const int yBottom = static_cast<int>(std::lround(static_cast<float>(height) - c[0].y));
+        return SDL_Rect{x0, yTop, x1 - x0, yBottom - yTop};
+    }
+
+    void FillQuad(const std::array<Vec2, 4>& corners, Color color) {
+        const SDL_Color c = ToSdlColor(color);
+        if (IsUprightRect(corners)) {
+            const SDL_Rect r = UprightRect(corners);
+            if (r.w <= 0 || r.h <= 0) return;
+            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
+            // An opaque fill needs no blending, and the software renderer's blended fill costs
+            // several times a plain one on a full-screen ground quad.
+            if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(sdl, &r);
+            if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            return;
+        }
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, SDL_FPoint{0, 0}};
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(sdl, nullptr, v, 4, kQuadIndices, 6);
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    }
+
+    // Texture coordinates follow SDL (v down); `uv` are the texture coordinates of BL, TL, TR, BR.
+    void TexturedQuad(SDL_Texture* texture, int texW, int texH, const std::array<Vec2, 4>& corners,
+                      const std::array<SDL_FPoint, 4>& uv, Color tint) {
+        const SDL_Color c = ToSdlColor(tint);
+        const bool uprightUv = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
+                               uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
+        if (IsUprightRect(corners) && uprightUv) {
+            const SDL_Rect dst = UprightRect(corners);
+            if (dst.w <= 0 || dst.h <= 0) return;
+            const int sx0 = static_cast<int>(std::lround(uv[1].x * static_cast<float>(texW)));
+            const int sx1 = static_cast<int>(std::lround(uv[2].x * static_cast<float>(texW)));
+            const int sy0 = static_cast<int>(std::lround(uv[1].y * static_cast<float>(texH)));
+            const int sy1 = static_cast<int>(std::lround(uv[0].y * static_cast<float>(texH)));
+            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(texture, c.a);
+            SDL_RenderCopy(sdl, texture, &src, &dst);
+            return;
+        }
+        // Vertex colours carry the tint here; a modulation left on the texture by an upright
+        // draw would apply twice.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_Vertex v[5];
+        for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, uv[static_cast<size_t>(i)]};
+        if (IsAxisAligned(corners)) {
+            // SDL's software renderer turns two triangles that make a screen-aligned rectangle
+            // into a plain copy, which loses a quarter turn of the image. Four triangles around
+            // the centre do not look like a rectangle to it.
+            const Vec2 mid = (corners[0] + corners[2]) * 0.5f;
+            const SDL_FPoint uvMid{(uv[0].x + uv[2].x) * 0.5f, (uv[0].y + uv[2].y) * 0.5f};
+            v[4] = SDL_Vertex{ToSdl(mid), c, uvMid};
+            static constexpr int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+            SDL_RenderGeometry(sdl, texture, v, 5, kFan, 12);
+            return;
+        }
+        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 6);
+    }
+
+    void ReleaseTextures() {
+        if (sprites) sprites->ReleaseTextures();
+        if (texts) texts->Release();
+    }
+};
+
+Renderer::Renderer(const Options& options, const DataFolder* data) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.options = options;
+    m.data = data;
+    if (m.options.width <= 0 || m.options.height <= 0) {
+        Log::Warning("renderer size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                     " is not usable; using 1318x540");
+        m.options.width = 1318;
+        m.options.height = 540;
+    }
+    const bool made =
+        m.options.headless ? m.CreateHeadless(m.options.width, m.options.height) : m.CreateWindowed();
+    if (!made) {
+        if (m.sdl) SDL_DestroyRenderer(m.sdl);
+        m.sdl = nullptr;
+        // Sizes stay meaningful so that layout code can still run against a renderer that failed.
+        m.width = m.options.width;
+        m.height = m.options.height;
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+    m.sprites = std::make_unique<SpriteCache>(m.sdl, data, m.options.spriteCacheBytes);
+    m.texts = std::make_unique<TextCache>(m.sdl, m.options.textCacheBytes);
+}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    // Textures and fonts belong to the SDL renderer and TTF; they go first.
+    m.sprites.reset();
+    m.texts.reset();
+    if (m.frame) SDL_DestroyTexture(m.frame);
+    m.frame = nullptr;
+    if (m.surface) {
+        m.DestroyHeadless();
+    } else if (m.sdl) {
+        SDL_DestroyRenderer(m.sdl);
+    }
+    m.sdl = nullptr;
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Renderer* Renderer::Current() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? engine->GetService<Renderer>() : nullptr;
+}
+
+bool Renderer::ok() const {
+    return impl_->ok();
+}
+int Renderer::width() const {
+    return impl_->width;
+}
+int Renderer::height() const {
+    return impl_->height;
+}
+SDL_Window* Renderer::window() const {
+    return impl_->window;
+}
+uint64_t Renderer::frameCount() const {
+    return impl_->frames;
+}
+
+void Renderer::OnResize(int width, int height) {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "resize between frames");
+    if (width <= 0 || height <= 0) {
+        Log::Warning("ignored resize to " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    if (!m.ok()) return;
+    if (m.window) {
+        // The drawable may be larger than the window on high-density screens.
+        int w = width, h = height;
+        SDL_GetRendererOutputSize(m.sdl, &w, &h);
+        if (w != m.width || h != m.height || !m.frame) m.CreateFrameTexture(w, h);
+        return;
+    }
+    if (width == m.width && height == m.height) return;
+    m.ReleaseTextures();
+    m.DestroyHeadless();
+    if (!m.CreateHeadless(width, height)) {
+        m.width = width;
+        m.height = height;
+    } else {
+        SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
+    }
+    m.sprites->SetRenderer(m.sdl);
+    m.texts->SetRenderer(m.sdl);
+}
+
+int Renderer::AddPass(int order, std::function<void(Renderer&)> pass) {
+    assert(pass && "a pass needs a function");
+    Impl& m = *impl_;
+    const int id = m.nextPassId++;
+    // Equal orders keep the order they were added in.
+    auto at = std::upper_bound(m.passes.begin(), m.passes.end(), order,
+                               [](int o, const Impl::Pass& p) { return o < p.order; });
+    m.passes.insert(at, Impl::Pass{id, order, std::move(pass)});
+    return id;
+}
+
+void Renderer::RemovePass(int id) {
+    std::erase_if(impl_->passes, [id](const Impl::Pass& p) { return p.id == id; });
+}
+
+void Renderer::SetClearColor(Color c) {
+    impl_->clear = c;
+}
+Color Renderer::clearColor() const {
+    return impl_->clear;
+}
+
+void Renderer::RenderFrame() {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "RenderFrame called from inside a pass");
+    if (!m.ok()) return;
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    m.drawn = 0;
+    m.culled = 0;
+    m.inFrame = true;
+    Clear(m.clear);
+    // A pass may add or remove passes; the frame runs the ones that exist when it starts, minus
+    // any removed on the way.
+    std::vector<int> ids;
+    ids.reserve(m.passes.size());
+    for (const auto& p : m.passes) ids.push_back(p.id);
+    for (int id : ids) {
+        auto it =
+            std::find_if(m.passes.begin(), m.passes.end(), [id](const Impl::Pass& p) { return p.id == id; });
+        if (it == m.passes.end()) continue;
+        auto fn = it->fn;
+        fn(*this);
+    }
+    m.inFrame = false;
+    if (m.frame) {
+        SDL_SetRenderTarget(m.sdl, nullptr);
+        SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
+        SDL_RenderPresent(m.sdl);
+    } else if (m.window) {
+        SDL_RenderPresent(m.sdl);
+    } else {
+        SDL_RenderFlush(m.sdl);
+    }
+    ++m.frames;
+}
+
+void Renderer::Clear(Color c) {
+    Impl& m = *impl_;
+    if (!m.ok()) return;
+    const SDL_Color s = ToSdlColor(c);
+    SDL_SetRenderDrawColor(m.sdl, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(m.sdl);
+}
+
+void Renderer::DrawQuad(const std::array<Vec2, 4>& corners, Color color) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok() || color.a <= 0 || m.Cull(corners.data(), 4)) return;
+    ++m.drawn;
+    m.FillQuad(corners, color);
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, const std::array<Vec2, 4>& corners, Color tint) {
+    DrawSpriteRegion(sprite, corners, {0, 0}, {1, 1}, tint);
+}
+
+void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>& corners, Vec2 uvMin,
+                                Vec2 uvMax, Color tint) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok() || m.Cull(corners.data(), 4)) return;
+    ++m.drawn;
+    const float du = std::max(1e-3f, std::abs(uvMax.x - uvMin.x));
+    const float dv = std::max(1e-3f, std::abs(uvMax.y - uvMin.y));
+    const float drawW = (corners[3] - corners[0]).Length() / du;
+    const float drawH = (corners[1] - corners[0]).Length() / dv;
+    const SpriteCache::Texture* tex = m.sprites->Acquire(sprite, drawW, drawH);
+    if (!tex) {
+        m.FillQuad(corners, Multiply(kPlaceholder, Color{1, 1, 1, tint.a}));
+        return;
+    }
+    const float v0 = 1.0f - uvMin.y, v1 = 1.0f - uvMax.y;
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{uvMin.x, v0}, SDL_FPoint{uvMin.x, v1},
+                                       SDL_FPoint{uvMax.x, v1}, SDL_FPoint{uvMax.x, v0}};
+    m.TexturedQuad(tex->texture, tex->width, tex->height, corners, uv, tint);
+}
+
+void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok() || points.size() < 2 || color.a <= 0) return;
+    m.mesh.Build(points, widthPx, {0, 0}, {static_cast<float>(m.width), static_cast<float>(m.height)});
+    if (m.mesh.indices().empty()) {
+        ++m.culled;
+        return;
+    }
+    ++m.drawn;
+    const SDL_Color c = ToSdlColor(color);
+    m.vertices.clear();
+    m.vertices.reserve(m.mesh.vertices().size());
+    for (const Vec2& v : m.mesh.vertices()) m.vertices.push_back(SDL_Vertex{m.ToSdl(v), c, SDL_FPoint{0, 0}});
+    SDL_RenderGeometry(m.sdl, nullptr, m.vertices.data(), static_cast<int>(m.vertices.size()),
+                       m.mesh.indices().data(), static_cast<int>(m.mesh.indices().size()));
+}
+
+void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,
+                        const std::array<Vec2, 4>& box, TextAlign align, bool wrap, bool rtl) {
+    DrawText(utf8, font, color, box, align, TextVAlign::Middle, wrap, rtl);
+}
+
+void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,
+                        const std::array<Vec2, 4>& box, TextAlign align, TextVAlign valign, bool wrap,
+                        bool rtl) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok() || utf8.empty() || color.a <= 0) return;
+    // The box's own axes: x along its top edge, y down its left edge, so a rotated box turns
+    // its text with it.
+    const Vec2 topLeft = box[1];
+    const Vec2 alongTop = box[2] - box[1];
+    const Vec2 downLeft = box[0] - box[1];
+    const float boxW = alongTop.Length();
+    const float boxH = downLeft.Length();
+    const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
+    const TextCache::Texture* tex = m.texts->Acquire(utf8, font, wrapWidth, align, rtl);
+    if (!tex) return;
+
+    const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+    float offX = 0, offY = 0;
+    if (align == TextAlign::Center) offX = (boxW - tw) * 0.5f;
+    if (align == TextAlign::Right) offX = boxW - tw;
+    if (valign == TextVAlign::Middle) offY = (boxH - th) * 0.5f;
+    if (valign == TextVAlign::Bottom) offY = boxH - th;
+    const Vec2 ux = boxW > 0 ? alongTop / boxW : Vec2{1, 0};
+    const Vec2 uy = boxH > 0 ? downLeft / boxH : Vec2{0, -1};
+    Vec2 tl = topLeft + ux * offX + uy * offY;
+    const bool upright = std::abs(ux.x - 1) < kAxisEpsilon && std::abs(uy.y + 1) < kAxisEpsilon;
+    if (upright) {
+        // Glyphs are crisp only on whole pixels.
+        tl = {std::round(tl.x), std::round(tl.y)};
+    }
+    const std::array<Vec2, 4> quad{tl + uy * th, tl, tl + ux * tw, tl + ux * tw + uy * th};
+    if (m.Cull(quad.data(), 4)) return;
+    ++m.drawn;
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 1}, SDL_FPoint{0, 0}, SDL_FPoint{1, 0},
+                                       SDL_FPoint{1, 1}};
+    m.TexturedQuad(tex->texture, tex->width, tex->height, quad, uv, color);
+}
+
+Vec2 Renderer::MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx, bool rtl) {
+    Impl& m = *impl_;
+    if (!m.ok() || utf8.empty()) return {0, 0};
+    const int wrap = wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
+    // Measuring renders: the texture is the one the following draw of the same text will use.
+    const TextCache::Texture* tex = m.texts->Acquire(utf8, font, wrap, TextAlign::Left, rtl);
+    return tex ? Vec2{static_cast<float>(tex->width), static_cast<float>(tex->height)} : Vec2{0, 0};
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "screenshots are taken between frames");
+    if (!m.ok()) {
+        Log::Warning("no screenshot " + path + ": nothing renders");
+        return false;
+    }
+    SDL_Surface* shot = m.surface;
+    if (!shot) {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) {
+            Log::Warning("no screenshot " + path + ": " + SDL_GetError());
+            return false;
+        }
+        if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+        const int read =
+            SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+        if (m.frame) SDL_SetRenderTarget(m.sdl, nullptr);
+        if (read != 0) {
+            Log::Warning("no screenshot " + path + ": " + SDL_GetError());
+            SDL_FreeSurface(shot);
+            return false;
+        }
+    } else {
+        SDL_RenderFlush(m.sdl);
+    }
+    const bool saved = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!saved) Log::Warning("cannot write screenshot " + path + ": " + IMG_GetError());
+    if (shot != m.surface) SDL_FreeSurface(shot);
+    return saved;
+}
+
+Color Renderer::ReadPixel(int x, int y) {
+    Impl& m = *impl_;
+    if (!m.ok()) return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= m.width || y >= m.height) {
+        if (!m.warnedPixel) {
+            m.warnedPixel = true;
+            Log::Warning("ReadPixel(" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the " +
+                         std::to_string(m.width) + "x" + std::to_string(m.height) + " frame");
+        }
+        return {0, 0, 0, 0};
+    }
+    const int row = m.height - 1 - y;
+    if (m.surface) {
+        SDL_RenderFlush(m.sdl);
+        const auto* line =
+            static_cast<const Uint8*>(m.surface->pixels) + static_cast<ptrdiff_t>(row) * m.surface->pitch;
+        return FromArgb(reinterpret_cast<const Uint32*>(line)[x]);
+    }
+    Uint32 pixel = 0;
+    const SDL_Rect r{x, row, 1, 1};
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    const int read = SDL_RenderReadPixels(m.sdl, &r, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    if (m.frame) SDL_SetRenderTarget(m.sdl, nullptr);
+    if (read != 0 && !m.warnedReadback) {
+        m.warnedReadback = true;
+        Log::Warning(std::string("cannot read the frame back: ") + SDL_GetError());
+    }
+    return FromArgb(pixel);
+}
+
+Renderer::Stats Renderer::stats() const {
+    const Impl& m = *impl_;
+    Stats s;
+    s.drawn = m.drawn;
+    s.culled = m.culled;
+    if (m.sprites) {
+        s.spriteTextures = m.sprites->textureCount();
+        s.spriteTextureBytes = m.sprites->textureBytes();
+        s.spriteRasterisations = m.sprites->rasterisations();
+    }
+    if (m.texts) {
+        s.textTextures = m.texts->textureCount();
+        s.textTextureBytes = m.texts->textureBytes();
+        s.textRenders = m.texts->renders();
+    }
+    return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/render/SpriteCache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/DataFolder.h"
+#include "engine/render/AssetWarnings.h"
+#include "engine/render/ImageHeader.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kBytesPerPixel = 4;
+
+bool ReadFile(const std::string& location, std::string& out, std::string& error) {
+    std::ifstream in(location, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = "read error";
+        return false;
+    }
+    out = std::move(buffer).str();
+    return true;
+}
+
+}  // namespace
+
+void SpriteCache::TextureDeleter::operator()(SDL_Texture* t) const {
+    if (t) SDL_DestroyTexture(t);
+}
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, const DataFolder* data, size_t budgetBytes)
+    : renderer_(nullptr), data_(data), textures_(budgetBytes) {
+    SetRenderer(renderer);
+}
+
+SpriteCache::~SpriteCache() {
+    ReleaseTextures();
+}
+
+void SpriteCache::ReleaseTextures() {
+    textures_.Clear();
+}
+
+void SpriteCache::SetRenderer(SDL_Renderer* renderer) {
+    ReleaseTextures();
+    renderer_ = renderer;
+    maxTexturePx_ = 4096;
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        // Zero means unlimited (the software renderer); memory still wants a cap.
+        if (info.max_texture_height > 0) maxTexturePx_ = std::min(maxTexturePx_, info.max_texture_height);
+        if (info.max_texture_width > 0) maxTexturePx_ = std::min(maxTexturePx_, info.max_texture_width);
+    }
+}
+
+int SpriteCache::BucketHeight(float heightPx, int maxPx) {
+    int h = static_cast<int>(std::ceil(std::max(1.0f, heightPx)));
+    int pow2 = 1;
+    while (pow2 < h && pow2 < (1 << 30)) pow2 <<= 1;
+    const int step = std::max(16, pow2 / 16);
+    const int bucket = (h + step - 1) / step * step;
+    return std::max(1, std::min(bucket, maxPx));
+}
+
+void SpriteCache::MarkBroken(const Sprite& sprite, Source& source, const std::string& why) {
+    source.broken = true;
+    source.bytes.clear();
+    AssetWarnings::WarnOnce(source.warnKey, "sprite \"" + sprite.name + "\" (" + sprite.path + "): " + why +
+                                                "; drawing a placeholder");
+}
+
+SpriteCache::Source& SpriteCache::SourceFor(const Sprite& sprite) {
+    auto [it, inserted] = sources_.try_emplace(sprite.path);
+    Source& source = it->second;
+    if (!inserted) return source;
+
+    source.aspect = sprite.aspect > 0 ? sprite.aspect : 1.0f;
+    source.warnKey = sprite.path;
+    if (sprite.path.empty()) {
+        MarkBroken(sprite, source, "no file given");
+        return source;
+    }
+    std::string location = sprite.path;
+    if (data_) {
+        std::optional<std::string> resolved = data_->Resolve(sprite.path);
+        if (!resolved) {
+            // The data folder has already said why it refused the path.
+            AssetWarnings::WarnOnce(source.warnKey,
+                                    "sprite \"" + sprite.name + "\" cannot be drawn; drawing a placeholder");
+            source.broken = true;
+            return source;
+        }
+        location = *resolved;
+    }
+    source.warnKey = location;
+    std::string error;
+    if (!ReadFile(location, source.bytes, error)) {
+        MarkBroken(sprite, source, "cannot read " + location + ": " + error);
+        return source;
+    }
+    source.svg = ImageHeader::LooksLikeSvg(source.bytes);
+    std::optional<Vec2> size = ImageHeader::Size(source.bytes);
+    if (!size) {
+        MarkBroken(sprite, source, location + " is neither a sized SVG nor a PNG");
+        return source;
+    }
+    source.aspect = size->x / size->y;
+    return source;
+}
+
+const SpriteCache::Texture* SpriteCache::Acquire(const Sprite& sprite, float drawWidthPx,
+                                                 float drawHeightPx) {
+    if (!renderer_) return nullptr;
+    Source& source = SourceFor(sprite);
+    if (source.broken) return nullptr;
+
+    Key key{sprite.path, 0};
+    if (source.svg) {
+        // Tall enough for both edges: a sprite stretched wider than its aspect needs more rows.
+        float wantedHeight = std::max(drawHeightPx, drawWidthPx / source.aspect);
+        // Very wide images are limited by their width.
+        const float maxHeight = std::max(1.0f, std::floor(maxTexturePx_ / std::max(1.0f, source.aspect)));
+        wantedHeight = std::min(wantedHeight, maxHeight);
+        key.bucket = BucketHeight(wantedHeight, static_cast<int>(maxHeight));
+    }
+    if (Owned* hit = textures_.Find(key)) return &hit->view;
+    return Rasterise(sprite, source, key);
+}
+
+const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source& source, const Key& key) {
+    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        if (surface) SDL_FreeSurface(surface);
+        MarkBroken(sprite, source, std::string("cannot be decoded: ") + SDL_GetError());
+        return nullptr;
+    }
+    ++rasterisations_;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        // Not the file's fault (out of texture memory); try again on a later draw.
+        AssetWarnings::WarnOnce(source.warnKey + "#texture",
+                                "sprite \"" + sprite.name + "\": no texture of " + std::to_string(w) + "x" +
+                                    std::to_string(h) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Owned owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h}};
+    Owned& stored = textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel);
+    return &stored.view;
+}
+
+}  // namespace engine
