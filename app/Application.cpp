@@ -1,7 +1,329 @@
 #include "app/Application.h"
 
-namespace app {
+#include <SDL.h>
 
-int RunApplication(int, char**) { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/ScriptPlayer.h"
+#include "app/StateDump.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/AdService.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "game/GameManager/LaunchOptions.h"
+#include "game/scenes/SceneRegistry.h"
+
+namespace app {
+namespace {
+
+constexpr int kExitBadArgument = 2;
+constexpr double kMaxRealFrameSec = 0.1;
+
+std::filesystem::path ProgramDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "drivingschool: %s\n", line.c_str());
+    return kExitBadArgument;
+}
+
+std::optional<engine::Key> KeyFromSdl(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return engine::Key::Escape;
+        case SDLK_UP: return engine::Key::Up;
+        case SDLK_DOWN: return engine::Key::Down;
+        case SDLK_LEFT: return engine::Key::Left;
+        case SDLK_RIGHT: return engine::Key::Right;
+        case SDLK_w: return engine::Key::W;
+        case SDLK_a: return engine::Key::A;
+        case SDLK_s: return engine::Key::S;
+        case SDLK_d: return engine::Key::D;
+        case SDLK_q: return engine::Key::Q;
+        case SDLK_e: return engine::Key::E;
+        case SDLK_p: return engine::Key::P;
+        case SDLK_r: return engine::Key::R;
+        case SDLK_n: return engine::Key::N;
+        case SDLK_SPACE: return engine::Key::Space;
+        case SDLK_RETURN: return engine::Key::Enter;
+        default: return std::nullopt;
+    }
+}
+
+// Window events into the game's input: the mouse is finger 0, real touches keep their own
+// fingers (1 and up), positions in game pixels with y up.
+class WindowInput {
+public:
+    WindowInput(engine::Input& input, engine::RenderSystem& render, engine::Platform& platform,
+                engine::Screen& screen)
+        : input_(input), render_(render), platform_(platform), screen_(screen) {}
+
+    void Pump() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: platform_.Quit(); break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                        mouseDown_ = true;
+                        input_.FingerDown(0, FromWindow(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+                        input_.FingerMove(0, FromWindow(e.motion.x, e.motion.y));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                        mouseDown_ = false;
+                        input_.FingerUp(0, FromWindow(e.button.x, e.button.y));
+                    }
+                    break;
+                case SDL_FINGERDOWN: input_.FingerDown(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger)); break;
+                case SDL_FINGERMOTION: input_.FingerMove(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger)); break;
+                case SDL_FINGERUP:
+                    input_.FingerUp(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger));
+                    fingers_.erase(e.tfinger.fingerId);
+                    break;
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) {
+                        if (auto k = KeyFromSdl(e.key.keysym.sym)) input_.KeyDown(*k);
+                    }
+                    break;
+                case SDL_KEYUP:
+                    if (auto k = KeyFromSdl(e.key.keysym.sym)) input_.KeyUp(*k);
+                    break;
+                default: break;
+            }
+        }
+    }
+
+private:
+    void Resized() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(SDL_GetRenderer(render_.renderer().window()), &w, &h);
+        if (w <= 0 || h <= 0) return;
+        render_.renderer().OnResize(w, h);
+        platform_.SetScreenSize(w, h);
+        screen_.SetSize(w, h);
+    }
+    engine::Vec2 FromWindow(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(render_.renderer().window(), &ww, &wh);
+        const float sx = static_cast<float>(render_.renderer().width()) / std::max(ww, 1);
+        const float sy = static_cast<float>(render_.renderer().height()) / std::max(wh, 1);
+        return {x * sx, render_.renderer().height() - y * sy};
+    }
+    engine::Vec2 FromTouch(const SDL_TouchFingerEvent& f) const {
+        return {f.x * render_.renderer().width(), (1.0f - f.y) * render_.renderer().height()};
+    }
+    int FingerId(SDL_FingerID id) {
+        auto it = fingers_.find(id);
+        if (it != fingers_.end()) return it->second;
+        int next = 1;
+        for (;; ++next) {
+            bool used = false;
+            for (auto& [k, v] : fingers_) used = used || v == next;
+            if (!used) break;
+        }
+        fingers_[id] = next;
+        return next;
+    }
+
+    engine::Input& input_;
+    engine::RenderSystem& render_;
+    engine::Platform& platform_;
+    engine::Screen& screen_;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+// Frame times from the wall clock, paced to the target frame rate the game asks for.
+class RealClock {
+public:
+    RealClock() : last_(SDL_GetPerformanceCounter()) {}
+    float NextFrameDt() {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const int fps = engine::Time::targetFrameRate();
+        const double wanted = fps > 0 ? 1.0 / fps : 1.0 / 240;
+        double elapsed = (SDL_GetPerformanceCounter() - last_) / freq;
+        if (elapsed < wanted) {
+            SDL_Delay(static_cast<Uint32>((wanted - elapsed) * 1000));
+            while ((elapsed = (SDL_GetPerformanceCounter() - last_) / freq) < wanted) {
+            }
+        }
+        last_ = SDL_GetPerformanceCounter();
+        return static_cast<float>(std::min(elapsed, kMaxRealFrameSec));
+    }
+
+private:
+    Uint64 last_;
+};
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+    CommandLine cl;
+    const auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), cl);
+    if (!parsed.ok) return Fail(parsed.error);
+    if (cl.help) {
+        std::cout << CommandLine::Usage();
+        return 0;
+    }
+    if (cl.logFile && !engine::Log::OpenFile(*cl.logFile)) return Fail("--log: cannot write " + *cl.logFile);
+
+    const std::string dataDir = cl.dataDir.value_or((ProgramDir() / "data").string());
+    engine::DataFolder data(dataDir);
+    if (!data.Exists()) return Fail("data folder not found: " + dataDir + " (use --data DIR)");
+
+    std::optional<ScriptPlayer> script;
+    if (cl.scriptFile) {
+        std::string error;
+        script = ScriptPlayer::Load(*cl.scriptFile, error);
+        if (!script) return Fail("--script: " + error);
+    }
+    const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
+    if (cl.servicesFile && !std::filesystem::exists(*cl.servicesFile)) {
+        return Fail("--services: no such file " + *cl.servicesFile);
+    }
+
+    if (cl.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    const Uint32 sdlFlags = cl.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+    if (SDL_Init(sdlFlags) != 0) {
+        std::fprintf(stderr, "drivingschool: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    int result = 0;
+    {
+        engine::Engine eng;
+        engine::PreferenceStore prefs(cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath()));
+        engine::Platform platform;
+        if (cl.platform) platform.SetKind(*engine::PlatformKindFromName(*cl.platform));
+        platform.ForceNetwork(cl.network);
+        engine::Input input;
+        engine::ServiceSettings settings = engine::ServiceSettings::Load(servicesFile);
+        engine::LoggingAdService ads;
+        eng.SetService<engine::DataFolder>(&data);
+        eng.SetService<engine::PreferenceStore>(&prefs);
+        eng.SetService<engine::Platform>(&platform);
+        eng.SetService<engine::Input>(&input);
+        eng.SetService<engine::ServiceSettings>(&settings);
+        eng.SetService<engine::AdService>(&ads);
+
+        const auto size = cl.size.value_or(cl.headless ? std::pair{2636, 1080} : std::pair{1318, 540});
+        engine::Renderer::Options ro;
+        ro.headless = cl.headless;
+        ro.width = size.first;
+        ro.height = size.second;
+        engine::RenderSystem render(eng, ro, &data);
+        if (!render.renderer().ok()) return Fail("cannot open a window or renderer (see the log)");
+        render.SetRenderEveryFrame(!cl.headless);
+        platform.SetScreenSize(render.renderer().width(), render.renderer().height());
+        engine::Screen screen(render.renderer().width(), render.renderer().height());
+        eng.SetService<engine::Screen>(&screen);
+
+        engine::UISystem ui(eng);
+        engine::PhysicsWorld physics(eng);
+        engine::AudioSystem audio(eng, cl.headless ? engine::AudioSystem::Backend::Silent : engine::AudioSystem::Backend::Device,
+                                  dataDir + "/audio");
+
+        platform.onQuit = [&eng] { eng.loop().RequestQuit(); };
+        if (!cl.headless) {
+            SDL_Window* window = render.renderer().window();
+            const bool keepWindow = cl.windowed;
+            platform.onFullScreen = [window, keepWindow](bool on) {
+                if (window && !keepWindow) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            };
+            platform.onScreenSleepDisabled = [](bool disabled) {
+                disabled ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+            };
+        }
+        // The data folder's finished reads complete on the main thread, before frame tasks look.
+        eng.loop().AddHook(engine::MainLoop::Phase::Input, [&data] { data.PumpCompleted(); });
+
+        game::RegisterScenes(eng.scenes(), game::SceneOptions{cl.autopilot});
+        game::LaunchOptions& launch = game::LaunchOptions::Get();
+        if (cl.scene) {
+            if (!eng.scenes().HasScene(*cl.scene)) return Fail("--scene: no scene named \"" + *cl.scene + "\"");
+            launch.firstScene = *cl.scene;
+        }
+        launch.stage = cl.stage;
+        if (!eng.scenes().LoadSceneNow(game::kStartSceneName)) return Fail("the start scene is missing");
+
+        std::optional<WindowInput> windowInput;
+        if (!cl.headless) windowInput.emplace(input, render, platform, screen);
+        RealClock realClock;
+        std::vector<ScreenshotRequest> shots = cl.screenshots;
+        std::vector<ScriptPlayer::Event> scriptFiles;
+
+        auto takeScreenshot = [&](const std::string& path) {
+            if (cl.headless) render.RenderNow();
+            if (!render.renderer().SaveScreenshot(path)) result = 1;
+        };
+        const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
+
+        while (!eng.loop().quitRequested()) {
+            if (cl.secondsLimit && engine::Time::timeAsDouble() + 1e-9 >= *cl.secondsLimit) break;
+            if (windowInput) windowInput->Pump();
+            const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec) : realClock.NextFrameDt();
+            if (script) {
+                auto due = script->Apply(engine::Time::timeAsDouble() + dt, input, resolver);
+                scriptFiles.insert(scriptFiles.end(), due.begin(), due.end());
+            }
+            eng.loop().Frame(dt);
+
+            const double now = engine::Time::timeAsDouble() + 1e-6;
+            for (auto it = shots.begin(); it != shots.end();) {
+                if (it->timeSec <= now) {
+                    takeScreenshot(it->path);
+                    it = shots.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            for (const auto& e : scriptFiles) {
+                if (e.kind == ScriptPlayer::Event::Kind::Screenshot) takeScreenshot(e.file);
+                else WriteStateDump(eng, e.file);
+            }
+            scriptFiles.clear();
+        }
+        for (const auto& shot : shots) {
+            engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " + shot.path);
+        }
+        if (cl.dumpStateFile && !WriteStateDump(eng, *cl.dumpStateFile)) result = 1;
+        eng.scenes().UnloadAll();
+    }
+    SDL_Quit();
+    engine::Log::CloseFile();
+    return result;
+}
 
 }  // namespace app

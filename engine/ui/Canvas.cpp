@@ -15,7 +15,8 @@ constexpr Vec2 kReferenceScreen{2636, 1080};
 
 void SyncSubtree(SceneObject& o) {
     if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->Sync();
-    if (VerticalLayoutGroup* group = o.GetComponent<VerticalLayoutGroup>(); group && group->isActiveAndEnabled()) {
+    if (VerticalLayoutGroup* group = o.GetComponent<VerticalLayoutGroup>();
+        group && group->isActiveAndEnabled()) {
         group->Apply();
     }
     for (SceneObject* child : o.children()) SyncSubtree(*child);
@@ -86,4 +87,3 @@ void Canvas::Draw(Renderer& renderer) const {
 }
 
 }  // namespace engine
-

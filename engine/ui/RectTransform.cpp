@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 }  // namespace
 
 RectTransform::Layout RectTransform::ComputeLayout(const Rect& parentRect, Vec2 anchorMin, Vec2 anchorMax,
@@ -70,15 +72,48 @@ void RectTransform::SetSize(float width, float height) {
     SetSizeDelta(Vec2{width, height} - spanned);
 }
 
-RectTransform::Resolved RectTransform::Resolve() const {
+RectTransform::Placement RectTransform::Place() const {
+    const SceneObject* parent = sceneObject().parent();
+    // The parent's map to the world and its rectangle; a plain parent object has no rectangle.
+    Placement up;
+    if (parent) {
+        if (const RectTransform* prt = parent->GetComponent<RectTransform>()) {
+            up = prt->Place();
+        } else {
+            const Transform& pt = parent->transform();
+            const Vec2 o = pt.TransformPoint({}).xy();
+            const Vec2 ex = pt.TransformPoint({1, 0, 0}).xy() - o;
+            const Vec2 ey = pt.TransformPoint({0, 1, 0}).xy() - o;
+            up = {{}, {}, ex.x, ex.y, ey.x, ey.y, o.x, o.y};
+        }
+    }
+
+    Placement out;
     if (sceneObject().GetComponent<Canvas>()) {
         // The screen hangs at the world origin whatever the canvas object's parents do.
-        Vec2 origin{};
-        if (const SceneObject* p = sceneObject().parent()) origin = p->transform().InverseTransformPoint({}).xy();
-        return {origin, Canvas::ScreenSize(), {0, 0}};
+        const Vec2 size = Canvas::ScreenSize();
+        out.rect = {0, 0, size.x, size.y};
+        out.pivotInParent = parent ? parent->transform().InverseTransformPoint({}).xy() : Vec2{};
+    } else {
+        const Layout l =
+            ComputeLayout(up.rect, anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_);
+        out.rect = l.rect;
+        out.pivotInParent = l.pivotPosition;
     }
-    const Layout l = ComputeLayout(ParentRect(), anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_);
-    return {l.pivotPosition, l.rect.size(), pivot_};
+
+    // The parent's map after this element's own scale, rotation and pivot position.
+    const Transform& t = transform();
+    const Vec3 s = t.localScale();
+    const Vec2 ex = Rotate({s.x, 0}, t.localRotation());
+    const Vec2 ey = Rotate({0, s.y}, t.localRotation());
+    out.a = up.a * ex.x + up.c * ex.y;
+    out.b = up.b * ex.x + up.d * ex.y;
+    out.c = up.a * ey.x + up.c * ey.y;
+    out.d = up.b * ey.x + up.d * ey.y;
+    const Vec2 origin = up.Apply(out.pivotInParent);
+    out.tx = origin.x;
+    out.ty = origin.y;
+    return out;
 }
 
 Rect RectTransform::ParentRect() const {
@@ -89,33 +124,30 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    const Resolved r = Resolve();
-    return {-r.pivot.x * r.size.x, -r.pivot.y * r.size.y, r.size.x, r.size.y};
+    return Place().rect;
 }
 
-Vec2 RectTransform::layoutPosition() const { return Resolve().position; }
-
-Vec3 RectTransform::ToWorld(Vec3 local) const {
-    const Transform& t = transform();
-    const Vec3 s = t.localScale();
-    const Vec2 turned = Rotate({local.x * s.x, local.y * s.y}, t.localRotation());
-    const Vec2 pivot = layoutPosition();
-    const Vec3 inParent{pivot.x + turned.x, pivot.y + turned.y, t.localPosition().z + local.z * s.z};
-    const SceneObject* p = sceneObject().parent();
-    if (!p) return inParent;
-    if (const RectTransform* prt = p->GetComponent<RectTransform>()) return prt->ToWorld(inParent);
-    return p->transform().TransformPoint(inParent);
+Vec2 RectTransform::layoutPosition() const {
+    return Place().pivotInParent;
 }
 
-Vec2 RectTransform::LocalToWorld(Vec2 local) const { return ToWorld(Vec3{local}).xy(); }
+Vec2 RectTransform::LocalToWorld(Vec2 local) const {
+    return Place().Apply(local);
+}
+
+std::array<Vec2, 4> RectTransform::Placement::Quad(const Rect& local) const {
+    const Vec2 lo = local.min(), hi = local.max();
+    return {Apply({lo.x, lo.y}), Apply({lo.x, hi.y}), Apply({hi.x, hi.y}), Apply({hi.x, lo.y})};
+}
 
 std::array<Vec2, 4> RectTransform::WorldQuad(const Rect& local) const {
-    const Vec2 lo = local.min(), hi = local.max();
-    return {LocalToWorld({lo.x, lo.y}), LocalToWorld({lo.x, hi.y}), LocalToWorld({hi.x, hi.y}),
-            LocalToWorld({hi.x, lo.y})};
+    return Place().Quad(local);
 }
 
-void RectTransform::GetWorldCorners(std::array<Vec2, 4>& corners) const { corners = WorldQuad(rect()); }
+void RectTransform::GetWorldCorners(std::array<Vec2, 4>& corners) const {
+    const Placement p = Place();
+    corners = p.Quad(p.rect);
+}
 
 Rect RectTransform::screenRect() const {
     std::array<Vec2, 4> c;

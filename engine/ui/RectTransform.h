@@ -70,14 +70,19 @@ public:
     void SyncTree();
 
 private:
-    struct Resolved {
-        Vec2 position;
-        Vec2 size;
-        Vec2 pivot;
+    // Everything one walk up the parent chain gives: the rectangle around the pivot, the pivot in
+    // the parent's space, and the local-to-world map x' = a x + c y + tx, y' = b x + d y + ty.
+    // Rendering and hit tests need all of it for every element, every frame; one walk per element
+    // keeps that linear in the depth.
+    struct Placement {
+        Rect rect;
+        Vec2 pivotInParent;
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+        std::array<Vec2, 4> Quad(const Rect& local) const;
     };
-    Resolved Resolve() const;
+    Placement Place() const;
     Rect ParentRect() const;
-    Vec3 ToWorld(Vec3 local) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

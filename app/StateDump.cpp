@@ -1,0 +1,109 @@
+#include "app/StateDump.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "game/GameManager/DataManager.h"
+
+namespace app {
+namespace {
+
+nlohmann::json Pair(engine::Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+
+nlohmann::json DumpObject(engine::SceneObject& o) {
+    nlohmann::json j;
+    j["path"] = o.Path();
+    j["tag"] = o.tag();
+    const engine::Vec3 p = o.transform().position();
+    j["position"] = {p.x, p.y};
+    j["rotation"] = o.transform().rotation();
+    if (auto* rt = o.GetComponent<engine::RectTransform>()) {
+        j["anchorMin"] = Pair(rt->anchorMin());
+        j["anchorMax"] = Pair(rt->anchorMax());
+        j["anchoredPosition"] = Pair(rt->anchoredPosition());
+        j["size"] = Pair(rt->sizeDelta());
+        std::array<engine::Vec2, 4> c;
+        rt->GetWorldCorners(c);
+        float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+        for (const auto& v : c) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        j["screenRect"] = {minX, minY, maxX - minX, maxY - minY};
+    }
+    if (auto* label = o.GetComponent<engine::TextLabel>()) j["text"] = label->text;
+    if (auto* image = o.GetComponent<engine::Image>()) {
+        j["sprite"] = image->sprite ? image->sprite->name : "";
+    } else if (auto* sr = o.GetComponent<engine::SpriteRenderer>()) {
+        j["sprite"] = sr->sprite ? sr->sprite->name : "";
+    }
+    return j;
+}
+
+}  // namespace
+
+nlohmann::json DumpState(engine::Engine& eng) {
+    nlohmann::json j;
+    engine::Scene* scene = eng.scenes().activeScene();
+    j["scene"] = scene ? scene->name() : "";
+    j["time"] = engine::Time::timeAsDouble();
+    j["frame"] = engine::Time::frameCount();
+    auto managers = eng.scenes().FindObjectsOfType<game::DataManager>(true);
+    j["dataManager"] = managers.empty() ? nlohmann::json::object() : managers.front()->ToJson();
+    auto* prefs = eng.GetService<engine::PreferenceStore>();
+    j["prefs"] = prefs ? prefs->ToJson() : nlohmann::json::object();
+    nlohmann::json objects = nlohmann::json::array();
+    for (engine::SceneObject* o : eng.scenes().AllObjects()) {
+        if (o->activeInHierarchy() && !o->destroyPending()) objects.push_back(DumpObject(*o));
+    }
+    j["objects"] = std::move(objects);
+    return j;
+}
+
+bool WriteStateDump(engine::Engine& eng, const std::string& path) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            engine::Log::Warning("cannot write state dump " + path);
+            return false;
+        }
+        out << DumpState(eng).dump(1) << "\n";
+        if (!out) {
+            engine::Log::Warning("cannot write state dump " + path);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        engine::Log::Warning("cannot write state dump " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<engine::Vec2> ScreenPointOf(engine::Engine& eng, const std::string& nameOrPath) {
+    engine::SceneObject* o = eng.scenes().FindObject(nameOrPath);
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
+    if (auto* rt = o->GetComponent<engine::RectTransform>()) {
+        std::array<engine::Vec2, 4> c;
+        rt->GetWorldCorners(c);
+        return (c[0] + c[2]) * 0.5f;
+    }
+    if (engine::Camera* cam = engine::Camera::main()) return cam->WorldToScreenPoint(o->transform().position());
+    return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "game/StageGame/CountDown.h"
+
+#include <array>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameManager/DataManager.h"
+
+namespace game {
+namespace {
+
+engine::Image& ImageOf(engine::SceneObject& object) {
+    auto* image = object.GetComponent<engine::Image>();
+    assert(image && "CountDown: the countdown and P pointer objects need an Image");
+    return *image;
+}
+
+void WarnUnknownSideOnce(const std::string& side) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    engine::Log::Warning("CountDown: steeringwheel_position is \"" + side +
+                         "\", neither \"left\" nor \"right\"; the P pointer stays where it was");
+}
+
+}  // namespace
+
+CountDown::CountDown() : countDownNumberImage(3), pointerPGearImage(2) {}
+
+void CountDown::Awake() {
+    assert(countDownObject && pointerPObject && gearObject && "CountDown: its scene objects must be wired");
+    assert(countDownNumberImage.size() == 3 && pointerPGearImage.size() == 2 &&
+           "CountDown: 3 number sprites and 2 pointer sprites");
+}
+
+void CountDown::OnEnable() {
+    isClear = false;
+    isPointerPgearObjOn = false;
+    ImageOf(*countDownObject).sprite = countDownNumberImage[2];
+    countdownTask = StartTask(PerformCountdown());
+}
+
+engine::FrameTask CountDown::PerformCountdown() {
+    for (int count = 3; count >= 1; --count) {
+        ImageOf(*countDownObject).sprite = countDownNumberImage[count - 1];
+        co_await engine::WaitSeconds{1};
+    }
+    isClear = true;
+}
+
+void CountDown::Update() {
+    DataManager* dm = DataManager::Instance();
+    if (!dm->countDownNow) {
+        StopCountdown();
+        // This hides our own object; the step below still runs for this frame.
+        countDownObject->SetActive(false);
+    }
+    if (!isClear) return;
+    if (dm->gearPos != "p" && !isPointerPgearObjOn) {
+        engine::Log::Info("pointer p on");
+        SetPointerP();
+        pointerPObject->SetActive(true);
+        isPointerPgearObjOn = true;
+    } else if (dm->gearPos == "p") {
+        pointerPObject->SetActive(false);
+        countDownObject->SetActive(false);
+        dm->countDownEnd = true;
+    }
+}
+
+void CountDown::OnDisable() { pointerPObject->SetActive(false); }
+
+void CountDown::StopCountdown() { StopTask(countdownTask); }
+
+void CountDown::SetPointerP() {
+    std::array<engine::Vec2, 4> corners;
+    auto* gearRect = gearObject->GetComponent<engine::RectTransform>();
+    assert(gearRect && "CountDown: the gear object needs a RectTransform");
+    gearRect->GetWorldCorners(corners);
+    const engine::Vec2 bl = corners[0], tl = corners[1], br = corners[3];
+
+    const std::string side = DataManager::Instance()->GetSteeringWheelPosition();
+    engine::SpritePtr sprite;
+    float x = 0;
+    if (side == "left") {
+        sprite = pointerPGearImage[0];
+        x = br.x + 100;
+    } else if (side == "right") {
+        sprite = pointerPGearImage[1];
+        x = bl.x - 100;
+    } else {
+        WarnUnknownSideOnce(side);
+        return;
+    }
+    // P is the lever's top position, 87 % of the way up the control.
+    const float y = bl.y + (tl.y - bl.y) * 0.87f;
+
+    ImageOf(*pointerPObject).sprite = sprite;
+    auto* pointerRect = pointerPObject->GetComponent<engine::RectTransform>();
+    assert(pointerRect && "CountDown: the P pointer needs a RectTransform");
+    pointerRect->SetAnchoredPosition({x, y});
+}
+
+}  // namespace game

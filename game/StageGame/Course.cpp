@@ -1,0 +1,324 @@
+#include "game/StageGame/Course.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+// A fault in the file; carries the path of the field ("obstacles[3].size") for the message.
+struct CourseError {
+    std::string message;
+};
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Reads one JSON object field by field, remembering where it is for the messages, and reports
+// keys nobody asked about (usually a misspelt optional field that would silently fall back to
+// its default).
+class FieldReader {
+public:
+    FieldReader(const json& value, std::string path, std::vector<std::string>& warnings)
+        : value_(value), path_(std::move(path)), warnings_(warnings) {
+        if (!value_.is_object()) Fail(path_, "expected an object");
+    }
+
+    [[noreturn]] static void Fail(const std::string& path, const std::string& what) {
+        throw CourseError{(path.empty() ? std::string("course") : path) + ": " + what};
+    }
+
+    std::string Path(std::string_view key) const {
+        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    }
+
+    bool Has(std::string_view key) {
+        used_.insert(std::string(key));
+        return value_.contains(key);
+    }
+
+    const json& Required(std::string_view key) {
+        if (!Has(key)) Fail(Path(key), "missing");
+        return value_.at(key);
+    }
+
+    std::string String(std::string_view key) {
+        const json& v = Required(key);
+        if (!v.is_string()) Fail(Path(key), "expected a string");
+        return v.get<std::string>();
+    }
+
+    std::string String(std::string_view key, std::string fallback) {
+        return Has(key) ? String(key) : fallback;
+    }
+
+    float Number(std::string_view key) {
+        const json& v = Required(key);
+        if (!v.is_number()) Fail(Path(key), "expected a number");
+        return v.get<float>();
+    }
+
+    float Number(std::string_view key, float fallback) { return Has(key) ? Number(key) : fallback; }
+
+    bool Bool(std::string_view key, bool fallback) {
+        if (!Has(key)) return fallback;
+        const json& v = value_.at(key);
+        if (!v.is_boolean()) Fail(Path(key), "expected true or false");
+        return v.get<bool>();
+    }
+
+    engine::Vec2 Point(std::string_view key) {
+        const json& v = Required(key);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            Fail(Path(key), "expected [x, y] of numbers");
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+
+    engine::Vec2 Size(std::string_view key) {
+        const json& v = Required(key);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            Fail(Path(key), "expected [width, height] of numbers");
+        const engine::Vec2 size{v[0].get<float>(), v[1].get<float>()};
+        if (!(size.x > 0) || !(size.y > 0)) Fail(Path(key), "width and height must be positive");
+        return size;
+    }
+
+    const json& Array(std::string_view key) {
+        const json& v = Required(key);
+        if (!v.is_array()) Fail(Path(key), "expected an array");
+        return v;
+    }
+
+    template <typename Enum>
+    Enum Choice(std::string_view key, std::initializer_list<std::pair<const char*, Enum>> choices) {
+        const std::string name = String(key);
+        std::string known;
+        for (const auto& [text, e] : choices) {
+            if (name == text) return e;
+            known += known.empty() ? text : std::string(", ") + text;
+        }
+        Fail(Path(key), "unknown " + std::string(key) + " " + Quote(name) + " (known: " + known + ")");
+    }
+
+    // Call once every field has been read.
+    void WarnUnknownKeys() const {
+        for (const auto& [key, v] : value_.items())
+            if (!used_.count(key)) warnings_.push_back(Path(key) + ": unknown field, ignored");
+    }
+
+private:
+    const json& value_;
+    std::string path_;
+    std::vector<std::string>& warnings_;
+    std::set<std::string> used_;
+};
+
+std::string Indexed(const std::string& key, size_t i) { return key + "[" + std::to_string(i) + "]"; }
+
+const char* const kColors[] = {"white", "yellow", "red", "blue", "green"};
+
+std::string ReadColor(FieldReader& r, const std::string& fallback) {
+    const std::string color = r.String("color", fallback);
+    for (const char* c : kColors)
+        if (color == c) return color;
+    FieldReader::Fail(r.Path("color"), "unknown color " + Quote(color) + " (known: white, yellow, red, blue, green)");
+}
+
+CourseRect ReadRect(FieldReader& r) {
+    CourseRect rect;
+    rect.pos = r.Point("pos");
+    rect.size = r.Size("size");
+    rect.rotationDeg = r.Number("rotation", 0.0f);
+    return rect;
+}
+
+PavedArea ReadPaved(const json& v, const std::string& path) {
+    if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
+        FieldReader::Fail(path, "expected [x0, y0, x1, y1] of numbers");
+    PavedArea area{{v[0].get<float>(), v[1].get<float>()}, {v[2].get<float>(), v[3].get<float>()}};
+    if (!(area.min.x < area.max.x) || !(area.min.y < area.max.y))
+        FieldReader::Fail(path, "needs x0 < x1 and y0 < y1");
+    return area;
+}
+
+CourseObstacle ReadObstacle(const json& v, const std::string& path, std::vector<std::string>& warnings) {
+    FieldReader r(v, path, warnings);
+    CourseObstacle o;
+    o.kind = r.Choice<ObstacleKind>("kind", {{"kerb", ObstacleKind::Kerb},
+                                             {"wall", ObstacleKind::Wall},
+                                             {"cone", ObstacleKind::Cone},
+                                             {"bollard", ObstacleKind::Bollard},
+                                             {"car", ObstacleKind::Car}});
+    o.rect = ReadRect(r);
+    if (r.Has("color")) {
+        const json& c = v.at("color");
+        if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 9)
+            FieldReader::Fail(r.Path("color"), "expected a car colour from 0 to 9");
+        o.color = c.get<int>();
+    }
+    r.WarnUnknownKeys();
+    return o;
+}
+
+CourseMarking ReadMarking(const json& v, const std::string& path, std::vector<std::string>& warnings) {
+    FieldReader r(v, path, warnings);
+    CourseMarking m;
+    m.kind = r.Choice<MarkingKind>("kind", {{"line", MarkingKind::Line}, {"rect", MarkingKind::Rect}, {"arrow", MarkingKind::Arrow}});
+    switch (m.kind) {
+        case MarkingKind::Line:
+            m.from = r.Point("from");
+            m.to = r.Point("to");
+            m.width = r.Number("width", m.width);
+            break;
+        case MarkingKind::Rect:
+            m.rect = ReadRect(r);
+            m.width = r.Number("width", m.width);
+            break;
+        case MarkingKind::Arrow:
+            m.rect.pos = r.Point("pos");
+            m.rect.rotationDeg = r.Number("rotation", 0.0f);
+            m.length = r.Number("length", m.length);
+            if (!(m.length > 0)) FieldReader::Fail(r.Path("length"), "must be positive");
+            m.rect.size = {m.length * 0.5f, m.length};
+            break;
+    }
+    if (!(m.width > 0)) FieldReader::Fail(r.Path("width"), "must be positive");
+    m.color = ReadColor(r, m.color);
+    r.WarnUnknownKeys();
+    return m;
+}
+
+CourseTarget ReadTarget(FieldReader& parent, std::string_view key, std::vector<std::string>& warnings) {
+    FieldReader r(parent.Required(key), parent.Path(key), warnings);
+    CourseTarget t;
+    t.kind = r.Choice<TargetKind>("kind", {{"none", TargetKind::None}, {"area", TargetKind::Area}, {"box", TargetKind::Box}});
+    if (t.kind != TargetKind::None) t.rect = ReadRect(r);
+    r.WarnUnknownKeys();
+    return t;
+}
+
+PathLeg ReadLeg(const json& v, const std::string& path, std::vector<std::string>& warnings) {
+    FieldReader r(v, path, warnings);
+    PathLeg leg;
+    if (r.Has("hold")) {
+        if (!v.at("hold").is_boolean() || !v.at("hold").get<bool>())
+            FieldReader::Fail(r.Path("hold"), "a hold leg is written {\"hold\": true}");
+        leg.hold = true;
+    } else {
+        const std::string gear = r.String("gear");
+        if (gear != "d" && gear != "r")
+            FieldReader::Fail(r.Path("gear"), "unknown gear " + Quote(gear) + " (a leg drives in \"d\" or \"r\")");
+        leg.gear = gear;
+        leg.to = r.Point("to");
+        leg.speed = r.Number("speed", leg.speed);
+        // Below creep the car could only be held back by pumping the brake.
+        if (!(leg.speed >= 1.0f && leg.speed <= 2.0f))
+            FieldReader::Fail(r.Path("speed"), "must be from 1 (creeping) to 2 (top speed)");
+        leg.stop = r.Bool("stop", false);
+    }
+    r.WarnUnknownKeys();
+    return leg;
+}
+
+
+}  // namespace
+
+std::array<engine::Vec2, 4> CourseRect::Corners() const {
+    const engine::Vec2 h = size * 0.5f;
+    const engine::Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    std::array<engine::Vec2, 4> out;
+    for (int i = 0; i < 4; ++i) out[i] = pos + engine::Rotate(local[i], rotationDeg);
+    return out;
+}
+
+std::array<engine::Vec2, 2> CourseRect::UprightBounds() const {
+    const auto corners = Corners();
+    engine::Vec2 lo = corners[0], hi = corners[0];
+    for (const auto& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return {lo, hi};
+}
+
+CourseParseResult Course::Parse(std::string_view jsonText) {
+    CourseParseResult result;
+    const json root = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
+    if (root.is_discarded()) {
+        result.error = "not valid JSON";
+        return result;
+    }
+    try {
+        FieldReader r(root, "", result.warnings);
+        Course c;
+        c.stage = r.String("stage");
+        if (c.stage.empty()) FieldReader::Fail("stage", "must not be empty");
+        c.title = r.String("title", c.stage);
+        const json& paved = r.Array("paved");
+        for (size_t i = 0; i < paved.size(); ++i) c.paved.push_back(ReadPaved(paved[i], Indexed("paved", i)));
+        const json& obstacles = r.Array("obstacles");
+        for (size_t i = 0; i < obstacles.size(); ++i)
+            c.obstacles.push_back(ReadObstacle(obstacles[i], Indexed("obstacles", i), result.warnings));
+        if (r.Has("markings")) {
+            const json& markings = r.Array("markings");
+            for (size_t i = 0; i < markings.size(); ++i)
+                c.markings.push_back(ReadMarking(markings[i], Indexed("markings", i), result.warnings));
+        }
+        c.firstTarget = ReadTarget(r, "firstTarget", result.warnings);
+        c.finalTarget = ReadTarget(r, "finalTarget", result.warnings);
+        const json& legs = r.Array("autopilot");
+        for (size_t i = 0; i < legs.size(); ++i) c.autopilot.push_back(ReadLeg(legs[i], Indexed("autopilot", i), result.warnings));
+        r.WarnUnknownKeys();
+        result.course = std::move(c);
+    } catch (const CourseError& e) {
+        result.error = e.message;
+    }
+    return result;
+}
+
+Course Course::Load(std::string_view jsonText, std::string_view fileName) {
+    CourseParseResult parsed = Parse(jsonText);
+    for (const auto& w : parsed.warnings) engine::Log::Warning("course " + std::string(fileName) + ": " + w);
+    if (!parsed.course) {
+        engine::Log::Error("course " + std::string(fileName) + ": " + parsed.error + "; the stage has an empty course");
+        return Course{};
+    }
+    return std::move(*parsed.course);
+}
+
+const char* Course::KindName(ObstacleKind kind) {
+    switch (kind) {
+        case ObstacleKind::Kerb: return "kerb";
+        case ObstacleKind::Wall: return "wall";
+        case ObstacleKind::Cone: return "cone";
+        case ObstacleKind::Bollard: return "bollard";
+        case ObstacleKind::Car: return "car";
+    }
+    return "?";
+}
+
+const char* Course::KindName(MarkingKind kind) {
+    switch (kind) {
+        case MarkingKind::Line: return "line";
+        case MarkingKind::Rect: return "rect";
+        case MarkingKind::Arrow: return "arrow";
+    }
+    return "?";
+}
+
+const char* Course::KindName(TargetKind kind) {
+    switch (kind) {
+        case TargetKind::None: return "none";
+        case TargetKind::Area: return "area";
+        case TargetKind::Box: return "box";
+    }
+    return "?";
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/physics/Rect2D.h"
+
+namespace engine {
+class BoxCollider2D;
+class PolygonCollider2D;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// Whether the whole car lies in a hold box. The car's polygon is carried through the car
+// object's transform (without the collider's offset) and each vertex is tested against the
+// box's upright world bounds, so a turned box is judged by its enclosing upright rectangle.
+class HoldBoxContainment {
+public:
+    // Every vertex inside the bounds, edges included; no vertices count as inside; no bounds (an
+    // inactive box) contain nothing.
+    static bool AllVerticesInside(const std::vector<engine::Vec2>& localVertices, const engine::Transform& car,
+                                  const std::optional<engine::Rect2D>& boxBounds);
+    static bool IsCarInside(const engine::PolygonCollider2D& carPolygon, const engine::BoxCollider2D& box);
+};
+
+}  // namespace game

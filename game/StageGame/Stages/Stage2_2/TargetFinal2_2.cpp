@@ -1,0 +1,20 @@
+#include "game/StageGame/Stages/Stage2_2/TargetFinal2_2.h"
+
+#include <cassert>
+
+#include "engine/core/SceneObject.h"
+#include "game/GameManager/DataManager.h"
+
+namespace game {
+
+void TargetFinal2_2::Awake() {
+    assert(clearEffectObject && targetFinalObject && "TargetFinal2_2: its scene objects must be wired");
+}
+
+void TargetFinal2_2::OnTriggerEnter2D(engine::Collider2D&) {
+    DataManager::Instance()->clearStage = true;
+    clearEffectObject->SetActive(true);
+    targetFinalObject->SetActive(false);
+}
+
+}  // namespace game

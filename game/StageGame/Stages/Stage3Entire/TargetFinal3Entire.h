@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class Collider2D;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+// The final target of a stage: when it is shown it announces itself with an arrow pop-up at the
+// top of the screen for three seconds; driving into its trigger area
+// clears the stage.
+class TargetFinal3_1 : public engine::Component {
+public:
+    engine::SceneObject* gamePopupObject = nullptr;
+    engine::SceneObject* targetFinalObject = nullptr;
+    engine::SceneObject* clearEffectObject = nullptr;
+    engine::SpritePtr directionArrow;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+private:
+    engine::FrameTask WaitForThreeSeconds();
+};
+
+}  // namespace game

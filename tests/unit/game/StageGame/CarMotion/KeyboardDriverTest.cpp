@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/StageGame/CarMotion/KeyboardDriver.h"
+#include "tests/unit/game/StageGame/CarMotion/CarMotionFixture.h"
+
+using cartest::CarMotionFixture;
+using engine::Key;
+
+namespace {
+
+// What the controls left in the game state.
+struct Outcome {
+    std::string gearPos;
+    bool accelPedal = false;
+    bool breakPedal = false;
+    float handleAngle = 0;
+    bool hintShown = false;
+    bool breakLightOn = false;
+};
+
+struct KeyboardDriverTest : CarMotionFixture {
+    Controls controls;
+    game::KeyboardDriver* driver = nullptr;
+
+    void LoadControls(const std::string& gear, float speed) {
+        Load([&](engine::Scene& s) {
+            controls = MakeControls(s, MakeCanvas(s));
+            driver = &s.CreateObject("KeyboardDriver").AddComponent<game::KeyboardDriver>();
+            driver->steeringWheelObject = controls.wheelObject;
+            driver->pedalAccelObject = controls.accelObject;
+            driver->pedalBreakObject = controls.brakeObject;
+            driver->gearObject = controls.gearObject;
+        });
+        Frame();
+        dm().gearPos = gear;
+        dm().speed = speed;
+    }
+    Outcome Now() {
+        return {dm().gearPos, dm().accelPedal, dm().breakPedal, dm().handleAngle, controls.hintObject->activeSelf(),
+                controls.breakLightObject->activeSelf()};
+    }
+
+    // --- keys ---
+    void Hold(Key key) {
+        input.KeyDown(key);
+        Frame();
+    }
+    void Release(Key key) {
+        input.KeyUp(key);
+        Frame();
+    }
+    void Tap(Key key) {
+        input.KeyDown(key);
+        Frame();
+        input.KeyUp(key);
+        Frame();
+    }
+    void HoldFor(Key key, int frames) {
+        input.KeyDown(key);
+        Frames(frames);
+        input.KeyUp(key);
+        Frame();
+    }
+
+    // --- the same with fingers ---
+    static constexpr int kPedalFinger = 0;
+    static constexpr int kLeverFinger = 1;
+    static constexpr int kWheelFinger = 2;
+    static engine::Vec2 Rim(float deg) {
+        const float r = game::KeyboardDriver::kRimRadiusFraction * kWheelSize.x;
+        const float rad = deg * engine::kDegToRad;
+        return kWheelCentre + engine::Vec2{std::sin(rad), std::cos(rad)} * r;
+    }
+    // A finger on the rim near the top, moved a frame at a time by the keyboard's steady rate.
+    void TurnWheel(int direction, int frames) {
+        float deg = 10.0f * static_cast<float>(direction);
+        input.FingerDown(kWheelFinger, Rim(deg));
+        for (int i = 0; i < frames; ++i) {
+            deg += static_cast<float>(direction) * game::KeyboardDriver::kWheelDegPerSec * (1.0f / 60);
+            input.FingerMove(kWheelFinger, Rim(deg));
+            Frame();
+        }
+        input.FingerUp(kWheelFinger, Rim(deg));
+        Frame();
+    }
+    void DragLever(float fromPercent, float toPercent) {
+        Down(kLeverFinger, {kGearPivot.x, TrackHeight(fromPercent)});
+        Move(kLeverFinger, {kGearPivot.x, TrackHeight(toPercent)});
+        Up(kLeverFinger, {kGearPivot.x, TrackHeight(toPercent)});
+    }
+    static constexpr float kP = 91, kR = 62.5f, kN = 37.5f, kD = 12.5f;
+};
+
+struct Case {
+    const char* name;
+    const char* gear;
+    float speed;
+    std::function<void(KeyboardDriverTest&)> keys;
+    std::function<void(KeyboardDriverTest&)> fingers;
+};
+
+TEST_F(KeyboardDriverTest, EachKeyActsLikeTheFingerGestureItStandsFor) {
+    using T = KeyboardDriverTest;
+    const Case cases[] = {
+        {"Up holds the accelerator (in P, with the hint)", "p", 0, [](T& t) { t.Hold(Key::Up); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); }},
+        {"W holds the accelerator", "d", 1, [](T& t) { t.Hold(Key::W); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); }},
+        {"releasing Up lets the accelerator go", "p", 0, [](T& t) { t.HoldFor(Key::Up, 5); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); t.Frames(4); t.Up(T::kPedalFinger, T::kAccelCentre); }},
+        {"Down holds the brake", "d", 1, [](T& t) { t.Hold(Key::Down); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
+        {"S holds the brake", "d", 1, [](T& t) { t.Hold(Key::S); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
+        {"Space holds the brake", "d", 1, [](T& t) { t.Hold(Key::Space); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
+        {"releasing Space lets the brake go", "d", 1, [](T& t) { t.HoldFor(Key::Space, 5); t.Frame(); },
+         [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); t.Up(T::kPedalFinger, T::kBrakeCentre); }},
+        {"Right turns the wheel clockwise", "p", 0, [](T& t) { t.HoldFor(Key::Right, 15); t.Frames(2); },
+         [](T& t) { t.TurnWheel(+1, 15); t.Frames(2); }},
+        {"D turns the wheel clockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::D, 80); t.Frames(2); },
+         [](T& t) { t.TurnWheel(+1, 80); t.Frames(2); }},
+        {"Left turns the wheel anticlockwise", "p", 0, [](T& t) { t.HoldFor(Key::Left, 15); t.Frames(2); },
+         [](T& t) { t.TurnWheel(-1, 15); t.Frames(2); }},
+        {"A turns the wheel anticlockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::A, 80); t.Frames(2); },
+         [](T& t) { t.TurnWheel(-1, 80); t.Frames(2); }},
+        {"the released wheel springs back while moving", "d", 1,
+         [](T& t) { t.HoldFor(Key::Right, 30); t.Seconds(2); }, [](T& t) { t.TurnWheel(+1, 30); t.Seconds(2); }},
+        {"E with the brake: P to R", "p", 0,
+         [](T& t) { t.Hold(Key::Space); t.Tap(Key::E); t.Frame(); t.Release(Key::Space); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kP, T::kR);
+             t.Up(T::kPedalFinger, T::kBrakeCentre);
+         }},
+        {"E without the brake stays in P", "p", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+         [](T& t) { t.DragLever(T::kP, T::kR); }},
+        {"E with the brake: R to N", "r", 0,
+         [](T& t) { t.Hold(Key::Space); t.Tap(Key::E); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kR, T::kN);
+         }},
+        {"E without the brake in R does nothing", "r", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+         [](T& t) { t.DragLever(T::kR, T::kN); }},
+        {"E: N to D, a lone finger is enough", "n", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+         [](T& t) { t.DragLever(T::kN, T::kD); }},
+        {"Q with the brake: D to N", "d", 1,
+         [](T& t) { t.Hold(Key::Down); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kD, T::kN);
+         }},
+        {"Q without the brake in D does nothing", "d", 1, [](T& t) { t.Tap(Key::Q); t.Frames(2); },
+         [](T& t) { t.DragLever(T::kD, T::kN); }},
+        {"Q in N without the brake: a lone finger gives D", "n", 0, [](T& t) { t.Tap(Key::Q); t.Frames(2); },
+         [](T& t) { t.DragLever(T::kN, T::kR); }},
+        {"Q with the brake: N to R", "n", 0,
+         [](T& t) { t.Hold(Key::Down); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kN, T::kR);
+         }},
+        {"Q with the brake at a standstill: R to P", "r", 0,
+         [](T& t) { t.Hold(Key::S); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kR, T::kP);
+         }},
+        {"Q with the brake while rolling stays in R", "r", -0.3f,
+         [](T& t) { t.Hold(Key::S); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kBrakeCentre);
+             t.DragLever(T::kR, T::kP);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadControls(c.gear, c.speed);
+        c.fingers(*this);
+        const Outcome byFingers = Now();
+        LoadControls(c.gear, c.speed);
+        c.keys(*this);
+        const Outcome byKeys = Now();
+        EXPECT_EQ(byKeys.gearPos, byFingers.gearPos);
+        EXPECT_EQ(byKeys.accelPedal, byFingers.accelPedal);
+        EXPECT_EQ(byKeys.breakPedal, byFingers.breakPedal);
+        EXPECT_NEAR(byKeys.handleAngle, byFingers.handleAngle, 1e-3);
+        EXPECT_EQ(byKeys.hintShown, byFingers.hintShown);
+        EXPECT_EQ(byKeys.breakLightOn, byFingers.breakLightOn);
+    }
+}
+
+// The comparison above would also pass if neither did anything; these are the outcomes.
+TEST_F(KeyboardDriverTest, KeysDriveTheControls) {
+    LoadControls("p", 0);
+    Hold(Key::Up);
+    Frame();
+    EXPECT_TRUE(dm().accelPedal);
+    EXPECT_TRUE(controls.hintObject->activeSelf());
+    Release(Key::Up);
+    Frame();
+    EXPECT_FALSE(dm().accelPedal);
+
+    Hold(Key::Space);
+    Frame();
+    EXPECT_TRUE(dm().breakPedal);
+    Tap(Key::E);
+    Frame();
+    EXPECT_EQ(dm().gearPos, "r");
+    Tap(Key::E);
+    Frame();
+    EXPECT_EQ(dm().gearPos, "n");
+    Release(Key::Space);
+    Frame();
+    EXPECT_FALSE(dm().breakPedal);
+    Tap(Key::E);
+    Frame();
+    EXPECT_EQ(dm().gearPos, "d");
+
+    // 540 wheel degrees a second: a quarter of a second is 135 degrees.
+    HoldFor(Key::Right, 15);
+    Frame();
+    EXPECT_NEAR(controls.wheel->Angle(), 135, 1e-2);
+    EXPECT_NEAR(dm().handleAngle, -135.0f / 520 * 45, 1e-2);
+    Frames(2);
+    EXPECT_EQ(input.touchCount(), 0) << "no key held, no finger left down";
+}
+
+TEST_F(KeyboardDriverTest, AHeldSteeringKeyTurnsAtASteadyRateWithoutLosingTurnAtTheTopOrBottom) {
+    LoadControls("p", 0);
+    input.KeyDown(Key::Right);
+    Frame();  // the finger goes down with the first step
+    float previous = controls.wheel->Angle();
+    for (int i = 0; i < 55; ++i) {  // past the bottom and well round again, below the lock
+        Frame();
+        const float now = controls.wheel->Angle();
+        EXPECT_NEAR(now - previous, 9, 1e-2) << "frame " << i;
+        previous = now;
+    }
+    input.KeyUp(Key::Right);
+    Frames(3);  // the lift is queued, applied, and the lifted touch leaves the list
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST_F(KeyboardDriverTest, HidingTheDriverLiftsItsFingers) {
+    LoadControls("d", 0);
+    input.KeyDown(Key::Up);
+    input.KeyDown(Key::Space);
+    input.KeyDown(Key::Left);
+    Frames(3);
+    ASSERT_TRUE(dm().accelPedal);
+    ASSERT_TRUE(dm().breakPedal);
+    driver->sceneObject().SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(dm().accelPedal);
+    EXPECT_FALSE(dm().breakPedal);
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+}  // namespace
