@@ -9,27 +9,19 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/CommandLine.h"
+#include "app/GameSession.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/services/AdService.h"
-#include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/UISystem.h"
-#include "game/GameManager/LaunchOptions.h"
-#include "game/scenes/SceneRegistry.h"
 
 namespace app {
 namespace {
@@ -223,70 +215,31 @@ int RunApplication(int argc, char** argv) {
 
     int result = 0;
     {
-        engine::Engine eng;
-        engine::PreferenceStore prefs(cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath()));
-        engine::Platform platform;
-        if (cl.platform) platform.SetKind(*engine::PlatformKindFromName(*cl.platform));
-        platform.ForceNetwork(cl.network);
-        engine::Input input;
-        engine::ServiceSettings settings = engine::ServiceSettings::Load(servicesFile);
-        engine::LoggingAdService ads;
-        eng.SetService<engine::DataFolder>(&data);
-        eng.SetService<engine::PreferenceStore>(&prefs);
-        eng.SetService<engine::Platform>(&platform);
-        eng.SetService<engine::Input>(&input);
-        eng.SetService<engine::ServiceSettings>(&settings);
-        eng.SetService<engine::AdService>(&ads);
-
-        const auto size = cl.size.value_or(cl.headless ? std::pair{2636, 1080} : std::pair{1318, 540});
-        engine::Renderer::Options ro;
-        ro.headless = cl.headless;
-        ro.width = size.first;
-        ro.height = size.second;
-        engine::RenderSystem render(eng, ro, &data);
-        if (!render.renderer().ok()) return Fail("cannot open a window or renderer (see the log)");
-        render.SetRenderEveryFrame(!cl.headless);
-        platform.SetScreenSize(render.renderer().width(), render.renderer().height());
-        engine::Screen screen(render.renderer().width(), render.renderer().height());
-        eng.SetService<engine::Screen>(&screen);
-
-        engine::UISystem ui(eng);
-        engine::PhysicsWorld physics(eng);
-        engine::AudioSystem audio(eng, cl.headless ? engine::AudioSystem::Backend::Silent : engine::AudioSystem::Backend::Device,
-                                  dataDir + "/audio");
-
-        platform.onQuit = [&eng] { eng.loop().RequestQuit(); };
-        if (!cl.headless) {
-            SDL_Window* window = render.renderer().window();
-            const bool keepWindow = cl.windowed;
-            platform.onFullScreen = [window, keepWindow](bool on) {
-                if (window && !keepWindow) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            };
-            platform.onScreenSleepDisabled = [](bool disabled) {
-                disabled ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
-            };
-        }
-        // The data folder's finished reads complete on the main thread, before frame tasks look.
-        eng.loop().AddHook(engine::MainLoop::Phase::Input, [&data] { data.PumpCompleted(); });
-
-        game::RegisterScenes(eng.scenes(), game::SceneOptions{cl.autopilot});
-        game::LaunchOptions& launch = game::LaunchOptions::Get();
-        if (cl.scene) {
-            if (!eng.scenes().HasScene(*cl.scene)) return Fail("--scene: no scene named \"" + *cl.scene + "\"");
-            launch.firstScene = *cl.scene;
-        }
-        launch.stage = cl.stage;
-        if (!eng.scenes().LoadSceneNow(game::kStartSceneName)) return Fail("the start scene is missing");
+        GameSession::Config config;
+        config.headless = cl.headless;
+        config.dataDir = dataDir;
+        config.prefsFile = cl.prefsFile.value_or("");
+        config.servicesFile = servicesFile;
+        if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
+        config.network = cl.network;
+        config.size = cl.size.value_or(cl.headless ? std::pair{2636, 1080} : std::pair{1318, 540});
+        config.autopilot = cl.autopilot;
+        config.keepWindow = cl.windowed;
+        GameSession session(config);
+        if (!session.ok()) return Fail("cannot open a window or renderer (see the log)");
+        engine::Engine& eng = session.engine();
+        engine::Input& input = session.input();
+        if (cl.scene && !eng.scenes().HasScene(*cl.scene)) return Fail("--scene: no scene named \"" + *cl.scene + "\"");
+        if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage)) return Fail("the start scene is missing");
 
         std::optional<WindowInput> windowInput;
-        if (!cl.headless) windowInput.emplace(input, render, platform, screen);
+        if (!cl.headless) windowInput.emplace(input, session.render(), session.platform(), session.screen());
         RealClock realClock;
         std::vector<ScreenshotRequest> shots = cl.screenshots;
         std::vector<ScriptPlayer::Event> scriptFiles;
 
         auto takeScreenshot = [&](const std::string& path) {
-            if (cl.headless) render.RenderNow();
-            if (!render.renderer().SaveScreenshot(path)) result = 1;
+            if (!session.SaveScreenshot(path)) result = 1;
         };
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
 
@@ -319,7 +272,6 @@ int RunApplication(int argc, char** argv) {
             engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " + shot.path);
         }
         if (cl.dumpStateFile && !WriteStateDump(eng, *cl.dumpStateFile)) result = 1;
-        eng.scenes().UnloadAll();
     }
     SDL_Quit();
     engine::Log::CloseFile();

@@ -26,7 +26,8 @@ public:
     void Awake() override;
 
     bool isRootCanvas() const;
-    // Layout groups place their children, then every element writes its Transform, parents first.
+    // Parents first: each element writes its Transform, then a layout group on it places its
+    // children, so they are laid out in the group's final rectangle.
     void SyncLayout();
     // The graphics of active objects and enabled components, in drawing order (last on top).
     void CollectGraphics(std::vector<Graphic*>& out) const;

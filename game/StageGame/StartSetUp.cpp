@@ -29,9 +29,11 @@ StartSetUp::StartSetUp()
       pBAnchorXMin{1, 0}, pBAnchorXMax{1, 0}, pBAnchorYMin{0, 0}, pBAnchorYMax{0, 0},
       pBAnchoredPosX{-550, 300}, pBAnchoredPosY{170, 170}, pBWidth(210), pBHeigh(130),
       pAAnchorXMin{1, 0}, pAAnchorXMax{1, 0}, pAAnchorYMin{0, 0}, pAAnchorYMax{0, 0},
-      pAAnchoredPosX{-300, 550}, pAAnchoredPosY{230, 230}, pAWidth(160), pAHeigh(240),
-      stagesObject(kStageCount, nullptr), stagesTargetFirstObject(kStageCount, nullptr),
-      stagesTargetFinalObject(kStageCount, nullptr) {}
+      pAAnchoredPosX{-300, 550}, pAAnchoredPosY{230, 230}, pAWidth(160), pAHeigh(240) {
+    stagesObject.assign(kStageCount, nullptr);
+    stagesTargetFirstObject.assign(kStageCount, nullptr);
+    stagesTargetFinalObject.assign(kStageCount, nullptr);
+}
 
 int StartSetUp::StageIndexOf(const std::string& stage) {
     for (size_t i = 0; i < kStageIds.size(); ++i) {

@@ -1,7 +1,6 @@
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 
 #include <array>
-#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -201,12 +200,6 @@ void AutopilotDriver::Update() {
     Pedal(input, brake_, kBrakeFinger, pedalBreakObject, cmd.brake);
     // handleAngle is minus the wheel's share of 45 degrees: the wheel turns the other way.
     Steer(input, -cmd.handleAngle * 520.0f / 45.0f);
-    if (std::getenv("DS_AUTOPILOT_TRACE") && engine::Time::frameCount() % 15 == 0) {
-        auto* wheel = steeringWheelObject->GetComponent<SteeringWheel>();
-        engine::Log::Info("autopilot trace: cmd handle " + std::to_string(cmd.handleAngle) + " wheel " +
-                          std::to_string(wheel->Angle()) + " grip " + std::to_string(wheelGripDeg_) + " gear " +
-                          cmd.gear + " held " + std::to_string(wheel_.has_value()));
-    }
 }
 
 void AutopilotDriver::OnDisable() {

@@ -132,7 +132,7 @@ void KeyboardDriver::Steer(engine::Input& input, int direction) {
     input.FingerDown(wheelFinger_->id, wheelFinger_->position);
     wheelFinger_->position = RimPoint(wheelFingerDeg_);
     input.FingerMove(wheelFinger_->id, wheelFinger_->position);
-    input.FingerUp(old.id, old.position);
+
 }
 
 void KeyboardDriver::Shift(engine::Input& input, int step) {

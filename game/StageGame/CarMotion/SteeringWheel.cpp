@@ -78,7 +78,7 @@ void SteeringWheel::OnTouchUp(const engine::PointerEvent& e) {
 
 void SteeringWheel::Drag(engine::Vec2 position) {
     const float wheelNewAngle = FingerAngle(centerPoint, position);
-    if ((position - centerPoint).SqrLength() >= 0) {
+    if ((position - centerPoint).SqrLength() >= kDeadZoneSqrPx) {
         // The finger angle is unsigned; which side of the centre the finger is on gives the sense,
         // so the turn goes on smoothly past the top and the bottom.
         if (position.x > centerPoint.x) {

@@ -95,15 +95,15 @@ struct TrackRendererTest : CarMotionFixture {
     }
 };
 
-// A drive of every kind: creeping on a full-lock circle, straight at top speed, standing still,
-// reversing along the way it came, and a gentle curve.
+// A drive of every kind: creeping clockwise at full lock, straight at top speed, standing still,
+// reversing along the way it came, and a gentle anticlockwise curve.
 Vec3 MixedDrive(long frame) {
     const float t = static_cast<float>(frame) / 60;
     if (t < 4) {  // 18 degrees per second on a radius of 19.1
         const float a = 18 * t * engine::kDegToRad;
-        return {-19.1f + 19.1f * std::cos(a), 19.1f * std::sin(a), 0};
+        return {19.1f - 19.1f * std::cos(a), 19.1f * std::sin(a), 0};
     }
-    const Vec3 afterCircle{-19.1f + 19.1f * std::cos(72 * engine::kDegToRad), 19.1f * std::sin(72 * engine::kDegToRad), 0};
+    const Vec3 afterCircle{19.1f - 19.1f * std::cos(72 * engine::kDegToRad), 19.1f * std::sin(72 * engine::kDegToRad), 0};
     if (t < 6) return afterCircle + Vec3{0, 12 * (t - 4), 0};
     if (t < 7) return afterCircle + Vec3{0, 24, 0};
     if (t < 8) return afterCircle + Vec3{0, 24 - 6 * (t - 7), 0};

@@ -1,0 +1,92 @@
+#include "app/GameSession.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/GameManager/LaunchOptions.h"
+#include "game/scenes/SceneRegistry.h"
+
+namespace app {
+
+GameSession::GameSession(const Config& config)
+    : config_(config),
+      data_(config.dataDir),
+      prefs_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
+      settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
+                                                                          : config.servicesFile)) {
+    platform_.SetKind(config.platform);
+    platform_.ForceNetwork(config.network);
+    engine_.SetService<engine::DataFolder>(&data_);
+    engine_.SetService<engine::PreferenceStore>(&prefs_);
+    engine_.SetService<engine::Platform>(&platform_);
+    engine_.SetService<engine::Input>(&input_);
+    engine_.SetService<engine::ServiceSettings>(&settings_);
+    engine_.SetService<engine::AdService>(&ads_);
+
+    engine::Renderer::Options ro;
+    ro.headless = config.headless;
+    ro.width = config.size.first;
+    ro.height = config.size.second;
+    render_ = std::make_unique<engine::RenderSystem>(engine_, ro, &data_);
+    if (!render_->renderer().ok()) return;
+    // Headless runs draw only the frames that are looked at.
+    render_->SetRenderEveryFrame(!config.headless);
+    platform_.SetScreenSize(render_->renderer().width(), render_->renderer().height());
+    screen_ = std::make_unique<engine::Screen>(render_->renderer().width(), render_->renderer().height());
+    engine_.SetService<engine::Screen>(screen_.get());
+
+    ui_ = std::make_unique<engine::UISystem>(engine_);
+    physics_ = std::make_unique<engine::PhysicsWorld>(engine_);
+    audio_ = std::make_unique<engine::AudioSystem>(
+        engine_, config.headless ? engine::AudioSystem::Backend::Silent : engine::AudioSystem::Backend::Device,
+        config.dataDir + "/audio");
+
+    platform_.onQuit = [this] { engine_.loop().RequestQuit(); };
+    if (!config.headless) {
+        SDL_Window* window = render_->renderer().window();
+        const bool keepWindow = config.keepWindow;
+        platform_.onFullScreen = [window, keepWindow](bool on) {
+            if (window && !keepWindow) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        };
+        platform_.onScreenSleepDisabled = [](bool disabled) {
+            disabled ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        };
+    }
+    // Finished reads of the data folder complete on the main thread, before frame tasks look.
+    engine_.loop().AddHook(engine::MainLoop::Phase::Input, [this] { data_.PumpCompleted(); });
+    game::RegisterScenes(engine_.scenes(), game::SceneOptions{config.autopilot});
+    ok_ = true;
+}
+
+GameSession::~GameSession() {
+    // Scenes end first, while every service their components may touch is still there.
+    engine_.scenes().UnloadAll();
+    audio_.reset();
+    physics_.reset();
+    ui_.reset();
+    render_.reset();
+}
+
+bool GameSession::Start(const std::string& firstScene, std::optional<std::string> stage) {
+    if (!engine_.scenes().HasScene(firstScene)) {
+        engine::Log::Error("no scene named \"" + firstScene + "\"");
+        return false;
+    }
+    game::LaunchOptions& launch = game::LaunchOptions::Get();
+    launch.firstScene = firstScene;
+    launch.stage = std::move(stage);
+    return engine_.scenes().LoadSceneNow(game::kStartSceneName);
+}
+
+void GameSession::Run(double seconds, float dtSec) {
+    const double end = engine::Time::timeAsDouble() + seconds - 1e-6;
+    while (engine::Time::timeAsDouble() < end && !engine_.loop().quitRequested()) Frame(dtSec);
+}
+
+bool GameSession::SaveScreenshot(const std::string& path) {
+    if (config_.headless) render_->RenderNow();
+    return render_->renderer().SaveScreenshot(path);
+}
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/services/AdService.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UISystem.h"
+
+namespace app {
+
+// Everything one run of the game needs, wired together: the engine with its services (data
+// folder, preferences, platform, input, renderer, UI, physics, audio, ad and consent settings)
+// and the game's scenes. The program runs one; in-process tests run one per test.
+class GameSession {
+public:
+    struct Config {
+        bool headless = true;
+        std::string dataDir;
+        std::string prefsFile;
+        std::string servicesFile;  // empty: DATA/services.json
+        engine::PlatformKind platform = engine::PlatformKind::Other;
+        std::optional<bool> network;
+        std::pair<int, int> size{2636, 1080};
+        bool autopilot = false;
+        bool keepWindow = false;  // a windowed player keeps the window when the game asks for full screen
+    };
+
+    explicit GameSession(const Config& config);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // False when the renderer could not be made (logged).
+    bool ok() const { return ok_; }
+
+    // Loads the start scene; the state object then goes to `firstScene` with `stage` chosen.
+    bool Start(const std::string& firstScene = "MainMenu", std::optional<std::string> stage = std::nullopt);
+    void Frame(float dtSec) { engine_.loop().Frame(dtSec); }
+    // Frames of `dtSec` until `seconds` of game time have passed since now.
+    void Run(double seconds, float dtSec = 1.0f / 60);
+    bool SaveScreenshot(const std::string& path);
+
+    engine::Engine& engine() { return engine_; }
+    engine::Input& input() { return input_; }
+    engine::Platform& platform() { return platform_; }
+    engine::PreferenceStore& prefs() { return prefs_; }
+    engine::RenderSystem& render() { return *render_; }
+    engine::Screen& screen() { return *screen_; }
+    const Config& config() const { return config_; }
+
+private:
+    Config config_;
+    engine::Engine engine_;
+    engine::DataFolder data_;
+    engine::PreferenceStore prefs_;
+    engine::Platform platform_;
+    engine::Input input_;
+    engine::ServiceSettings settings_;
+    engine::LoggingAdService ads_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::Screen> screen_;
+    std::unique_ptr<engine::UISystem> ui_;
+    std::unique_ptr<engine::PhysicsWorld> physics_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    bool ok_ = false;
+};
+
+}  // namespace app
