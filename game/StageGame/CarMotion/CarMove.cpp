@@ -132,7 +132,8 @@ void CarMove::FixedUpdate() {
     if (!idleAudioSource) return;
     if (idleAudioNow) {
         // The accelerator's own sound takes over while it is held.
-        if (idleAudioSource->isPlaying() && dm->accelPedal) StartTask(IdleAudioFadeOut(idleAudioSource, 0.4f));
+        if (idleAudioSource->isPlaying() && dm->accelPedal)
+            StartTask(IdleAudioFadeOut(idleAudioSource, 0.4f));
         return;
     }
     if (idleAudioSource->isPlaying() || dm->accelPedal || dm->isGameOver) return;
@@ -151,7 +152,9 @@ void CarMove::OnCollisionEnter2D(const engine::Collision2D& collision) {
     SetActiveIfSet(crashEffectObject, true);
 }
 
-void CarMove::ClickHomeButton() { StartTask(AllAudioFadeOut("home")); }
+void CarMove::ClickHomeButton() {
+    StartTask(AllAudioFadeOut("home"));
+}
 
 void CarMove::PerformBackPage() {
     DataManager::Instance()->SetAdCount(1);
@@ -180,8 +183,8 @@ engine::FrameTask CarMove::IdleAudioFadeOut(engine::AudioSource* source, float d
 }
 
 engine::FrameTask CarMove::AllAudioFadeOut(std::string performance) {
-    const engine::Handle<engine::Component> idle = idleAudioSource ? idleAudioSource->handle()
-                                                                   : engine::Handle<engine::Component>{};
+    const engine::Handle<engine::Component> idle =
+        idleAudioSource ? idleAudioSource->handle() : engine::Handle<engine::Component>{};
     const engine::Handle<engine::Component> background =
         backGroundAudioSource ? backGroundAudioSource->handle() : engine::Handle<engine::Component>{};
     const float duration = 0.4f;

@@ -27,7 +27,8 @@ float Gear::CalculatePercentileValue(float min, float max, int percentile) {
 }
 
 void Gear::Start() {
-    assert(gearBaseRect && breakPedalRect && "the lever's zones are measured on its track and the brake pedal");
+    assert(gearBaseRect && breakPedalRect &&
+           "the lever's zones are measured on its track and the brake pedal");
     std::array<engine::Vec2, 4> baseCorners{};
     std::array<engine::Vec2, 4> pedalCorners{};
     gearBaseRect->GetWorldCorners(baseCorners);
@@ -51,7 +52,9 @@ void Gear::Start() {
     if (gearPosRect) gearPosRect->SetAnchors({kPlaceXMin, kPlacePYMin}, {kPlaceXMax, kPlacePYMax});
 }
 
-void Gear::OnPointerDown(const engine::PointerEvent&) { isDragging = true; }
+void Gear::OnPointerDown(const engine::PointerEvent&) {
+    isDragging = true;
+}
 
 void Gear::OnPointerDrag(const engine::PointerEvent&) {
     if (!isDragging) return;
@@ -59,7 +62,9 @@ void Gear::OnPointerDrag(const engine::PointerEvent&) {
     SetGearPosition(GetSecondTouchPosY(breakPedalY));
 }
 
-void Gear::OnPointerUp(const engine::PointerEvent&) { isDragging = false; }
+void Gear::OnPointerUp(const engine::PointerEvent&) {
+    isDragging = false;
+}
 
 float Gear::GetSecondTouchPosY(float standardY) const {
     const engine::Input& input = engine::Input::Current();

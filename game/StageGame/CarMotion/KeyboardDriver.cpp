@@ -34,7 +34,9 @@ const engine::RectTransform* RectOf(const engine::SceneObject* o) {
     return o ? o->GetComponent<engine::RectTransform>() : nullptr;
 }
 
-engine::Input* InputService() { return engine::Engine::Current().GetService<engine::Input>(); }
+engine::Input* InputService() {
+    return engine::Engine::Current().GetService<engine::Input>();
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ void KeyboardDriver::Update() {
     engine::Input* input = InputService();
     if (!input) return;
 
-    HoldPedal(*input, accelFinger_, kAccelFinger, pedalAccelObject, input->GetKey(Key::Up) || input->GetKey(Key::W));
+    HoldPedal(*input, accelFinger_, kAccelFinger, pedalAccelObject,
+              input->GetKey(Key::Up) || input->GetKey(Key::W));
     HoldPedal(*input, brakeFinger_, kBrakeFinger, pedalBreakObject,
               input->GetKey(Key::Down) || input->GetKey(Key::S) || input->GetKey(Key::Space));
 
@@ -132,7 +135,7 @@ void KeyboardDriver::Steer(engine::Input& input, int direction) {
     input.FingerDown(wheelFinger_->id, wheelFinger_->position);
     wheelFinger_->position = RimPoint(wheelFingerDeg_);
     input.FingerMove(wheelFinger_->id, wheelFinger_->position);
-
+    input.FingerUp(old.id, old.position);
 }
 
 void KeyboardDriver::Shift(engine::Input& input, int step) {

@@ -42,7 +42,8 @@ void PedalAccel::FixedUpdate() {
     const DataManager* dm = DataManager::Instance();
     if (accelAudioSource) {
         if (accelAudioNow) {
-            if (accelAudioSource->isPlaying() && !dm->accelPedal) StartTask(FadeOutAndStop(accelAudioSource, 1, 0.4f));
+            if (accelAudioSource->isPlaying() && !dm->accelPedal)
+                StartTask(FadeOutAndStop(accelAudioSource, 1, 0.4f));
         } else if (!accelAudioSource->isPlaying() && dm->accelPedal) {
             accelAudioSource->SetVolume(1);
             accelAudioSource->Play();

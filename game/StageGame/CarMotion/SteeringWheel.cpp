@@ -65,11 +65,14 @@ void SteeringWheel::OnTouchDown(const engine::PointerEvent& e) {
     wheelBeingHeld = true;
     const engine::Vec2 pivotWorld = wheelTR ? wheelTR->LocalToWorld({0, 0}) : transform().position().xy();
     // An overlay canvas is already in screen pixels; a canvas seen by a camera is not.
-    centerPoint = e.pressEventCamera ? e.pressEventCamera->WorldToScreenPoint(engine::Vec3(pivotWorld)) : pivotWorld;
+    centerPoint =
+        e.pressEventCamera ? e.pressEventCamera->WorldToScreenPoint(engine::Vec3(pivotWorld)) : pivotWorld;
     wheelPrevAngle = FingerAngle(centerPoint, e.position);
 }
 
-void SteeringWheel::OnTouchDrag(const engine::PointerEvent& e) { Drag(e.position); }
+void SteeringWheel::OnTouchDrag(const engine::PointerEvent& e) {
+    Drag(e.position);
+}
 
 void SteeringWheel::OnTouchUp(const engine::PointerEvent& e) {
     Drag(e.position);

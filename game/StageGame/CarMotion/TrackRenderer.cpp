@@ -9,7 +9,9 @@
 namespace game {
 namespace {
 
-float Cross(engine::Vec2 a, engine::Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(engine::Vec2 a, engine::Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Half the opening of the directions from a point `distance` away that pass within the tolerance.
 float HalfOpening(float distance) {
@@ -52,12 +54,14 @@ void TrackRenderer::Start() {
 
 void TrackRenderer::Update() {
     pointsTouched_ = 0;
-    if (lineRenderer_1 && character_1) AddPosition(*lineRenderer_1, positions_1, run_1, character_1->position());
-    if (lineRenderer_2 && character_2) AddPosition(*lineRenderer_2, positions_2, run_2, character_2->position());
+    if (lineRenderer_1 && character_1)
+        AddPosition(*lineRenderer_1, positions_1, run_1, character_1->position());
+    if (lineRenderer_2 && character_2)
+        AddPosition(*lineRenderer_2, positions_2, run_2, character_2->position());
 }
 
-void TrackRenderer::AddPosition(engine::LineRenderer& line, std::deque<engine::Vec3>& positions, StraightRun& run,
-                                engine::Vec3 position) {
+void TrackRenderer::AddPosition(engine::LineRenderer& line, std::deque<engine::Vec3>& positions,
+                                StraightRun& run, engine::Vec3 position) {
     const engine::Vec2 p = position.xy();
     if (!positions.empty()) {
         const engine::Vec2 end = positions.back().xy();

@@ -52,7 +52,8 @@ inline engine::SpritePtr MakeSprite(const std::string& name) {
 // Steady non-zero samples, so a playing source is plainly heard; looped sources never end.
 inline std::shared_ptr<engine::AudioClip> ClipOfSeconds(const std::string& name, double seconds) {
     const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
-    return engine::AudioClip::FromSamples(name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
+    return engine::AudioClip::FromSamples(name,
+                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
 }
 
 inline std::string SpriteName(const engine::SceneObject* object) {
@@ -94,7 +95,9 @@ struct CarMotionFixture : gametest::EngineFixture {
     // The lever's track runs from y 540 to 940; the brake pedal's top edge is at y 235.
     static constexpr float kTrackBottom = 540, kTrackTop = 940;
     static constexpr float kBrakeTop = 235;
-    static float TrackHeight(float percent) { return kTrackBottom + (kTrackTop - kTrackBottom) * percent / 100; }
+    static float TrackHeight(float percent) {
+        return kTrackBottom + (kTrackTop - kTrackBottom) * percent / 100;
+    }
     // Somewhere on the screen that holds no control, above and below the pedal's top edge.
     static constexpr engine::Vec2 kEmptyLow{1300, 100};
     static engine::Vec2 EmptyAt(float y) { return {1300, y}; }
@@ -114,8 +117,10 @@ struct CarMotionFixture : gametest::EngineFixture {
         eng->SetService<engine::Screen>(&screen);
         ui = std::make_unique<engine::UISystem>(*eng);
         physics = std::make_unique<engine::PhysicsWorld>(*eng);
-        audio = std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
-        sinkId = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
+        audio =
+            std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
+        sinkId = engine::Log::AddSink(
+            [this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
         savedFirstScene = game::LaunchOptions::Get().firstScene;
     }
     void TearDown() override {

@@ -65,11 +65,8 @@ TEST_F(CarMoveTest, RunsStraightAtSixWorldUnitsPerSecondPerUnitOfSpeed) {
         float expectedY;
     };
     const Case cases[] = {
-        {"d", true, 2.0f, 12.0f},
-        {"d", false, 1.0f, 6.0f},
-        {"r", false, -1.0f, -6.0f},
-        {"r", true, -2.0f, -12.0f},
-        {"p", true, 0.0f, 0.0f},
+        {"d", true, 2.0f, 12.0f},   {"d", false, 1.0f, 6.0f}, {"r", false, -1.0f, -6.0f},
+        {"r", true, -2.0f, -12.0f}, {"p", true, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.gear) + " at " + std::to_string(c.speed));
@@ -92,10 +89,10 @@ TEST_F(CarMoveTest, TurnsByTheSquareOfTheSteeringAngleAndTheSpeedOnAFixedRadius)
         float radius;
     };
     const Case cases[] = {
-        {"d", true, 2.0f, 45, 36, 19.1f},       // full lock at top speed
-        {"d", false, 1.0f, 45, 18, 19.1f},      // the same circle at creeping speed
-        {"d", false, 1.0f, -45, -18, 19.1f},    // a negative angle turns clockwise
-        {"r", false, -1.0f, 45, -18, 19.1f},    // reversing with a positive angle turns clockwise
+        {"d", true, 2.0f, 45, 36, 19.1f},     // full lock at top speed
+        {"d", false, 1.0f, 45, 18, 19.1f},    // the same circle at creeping speed
+        {"d", false, 1.0f, -45, -18, 19.1f},  // a negative angle turns clockwise
+        {"r", false, -1.0f, 45, -18, 19.1f},  // reversing with a positive angle turns clockwise
         {"r", true, -2.0f, 45, -36, 19.1f},
         {"d", false, 1.0f, 22.5f, 4.5f, 76.4f},  // half the angle, a quarter of the turn
     };
@@ -157,7 +154,10 @@ TEST_F(CarMoveTest, CarBodyShowsTheChosenColour) {
         int stored;
         const char* sprite;
         bool warned;
-    } cases[] = {{0, "car_body_0", false}, {7, "car_body_7", false}, {12, "car_body_0", true}, {-1, "car_body_0", true}};
+    } cases[] = {{0, "car_body_0", false},
+                 {7, "car_body_7", false},
+                 {12, "car_body_0", true},
+                 {-1, "car_body_0", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         LoadCar();
@@ -167,7 +167,8 @@ TEST_F(CarMoveTest, CarBodyShowsTheChosenColour) {
         ASSERT_TRUE(renderer->sprite);
         EXPECT_EQ(renderer->sprite->name, c.sprite);
         int warnings = 0;
-        for (const std::string& line : logLines) warnings += line.find("car_color " + std::to_string(c.stored)) != std::string::npos;
+        for (const std::string& line : logLines)
+            warnings += line.find("car_color " + std::to_string(c.stored)) != std::string::npos;
         EXPECT_EQ(warnings, c.warned ? 1 : 0);
     }
 }
@@ -279,13 +280,10 @@ TEST_F(CarMoveTest, LightsFollowGearAndBrakeAtTheFixedStepAndAreSwitchedOncePerC
         bool brakeOn;
     };
     const Step steps[] = {
-        {"r", false, false, true, false},
-        {"r", true, false, true, true},
+        {"r", false, false, true, false},  {"r", true, false, true, true},
         {"r", true, true, false, false},  // same gear and brake: the car does not switch them again
-        {"n", true, false, false, false},
-        {"d", false, false, false, false},
-        {"r", true, false, true, true},
-        {"p", false, false, false, false},
+        {"n", true, false, false, false},  {"d", false, false, false, false},
+        {"r", true, false, true, true},    {"p", false, false, false, false},
         {"p", false, false, false, false},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {

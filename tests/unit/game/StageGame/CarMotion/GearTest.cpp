@@ -21,13 +21,20 @@ struct GearTest : CarMotionFixture {
     // Middles of the zones and of the strips between them, in screen pixels.
     static float MiddleOf(char zone) {
         switch (zone) {
-            case 'p': return TrackHeight(91);
-            case 'r': return TrackHeight(62.5f);
-            case 'n': return TrackHeight(37.5f);
-            case 'd': return TrackHeight(12.5f);
-            case '1': return TrackHeight(27.5f);  // between D and N
-            case '2': return TrackHeight(47.5f);  // between N and R
-            case '3': return TrackHeight(78.5f);  // between R and P
+            case 'p':
+                return TrackHeight(91);
+            case 'r':
+                return TrackHeight(62.5f);
+            case 'n':
+                return TrackHeight(37.5f);
+            case 'd':
+                return TrackHeight(12.5f);
+            case '1':
+                return TrackHeight(27.5f);  // between D and N
+            case '2':
+                return TrackHeight(47.5f);  // between N and R
+            case '3':
+                return TrackHeight(78.5f);  // between R and P
         }
         return -1;
     }
@@ -177,7 +184,7 @@ TEST_F(GearTest, TheLaterFingerWinsWhenBothAreAboveThePedal) {
     LoadControls();
     StartIn("n");
     Down(kLeverFinger, {kLeverX, MiddleOf('n')});  // touch 0
-    Down(kOtherFinger, EmptyAt(MiddleOf('d')));     // touch 1, in the D zone's height
+    Down(kOtherFinger, EmptyAt(MiddleOf('d')));    // touch 1, in the D zone's height
     Move(kLeverFinger, {kLeverX, MiddleOf('n') + 3});
     EXPECT_EQ(dm().gearPos, "d") << "touch 1's height picks D; touch 0's would have kept N";
 }

@@ -41,30 +41,33 @@ struct KeyboardDriverTest : CarMotionFixture {
         dm().speed = speed;
     }
     Outcome Now() {
-        return {dm().gearPos, dm().accelPedal, dm().breakPedal, dm().handleAngle, controls.hintObject->activeSelf(),
+        return {dm().gearPos,
+                dm().accelPedal,
+                dm().breakPedal,
+                dm().handleAngle,
+                controls.hintObject->activeSelf(),
                 controls.breakLightObject->activeSelf()};
     }
 
-    // --- keys ---
+    // --- keys --- Each step ends once its finger has landed on (or left) the control: the key
+    // is seen in one frame and the finger it makes is dispatched in the next.
     void Hold(Key key) {
         input.KeyDown(key);
-        Frame();
+        Frames(2);
     }
     void Release(Key key) {
         input.KeyUp(key);
-        Frame();
+        Frames(2);
     }
     void Tap(Key key) {
         input.KeyDown(key);
         Frame();
-        input.KeyUp(key);
-        Frame();
+        Release(key);
     }
     void HoldFor(Key key, int frames) {
         input.KeyDown(key);
         Frames(frames);
-        input.KeyUp(key);
-        Frame();
+        Release(key);
     }
 
     // --- the same with fingers ---
@@ -88,6 +91,12 @@ struct KeyboardDriverTest : CarMotionFixture {
         input.FingerUp(kWheelFinger, Rim(deg));
         Frame();
     }
+    // The brake held by a finger for the whole of `gesture`, then released.
+    void WithBrake(const std::function<void()>& gesture) {
+        Down(kPedalFinger, kBrakeCentre);
+        gesture();
+        Up(kPedalFinger, kBrakeCentre);
+    }
     void DragLever(float fromPercent, float toPercent) {
         Down(kLeverFinger, {kGearPivot.x, TrackHeight(fromPercent)});
         Move(kLeverFinger, {kGearPivot.x, TrackHeight(toPercent)});
@@ -107,73 +116,99 @@ struct Case {
 TEST_F(KeyboardDriverTest, EachKeyActsLikeTheFingerGestureItStandsFor) {
     using T = KeyboardDriverTest;
     const Case cases[] = {
-        {"Up holds the accelerator (in P, with the hint)", "p", 0, [](T& t) { t.Hold(Key::Up); t.Frame(); },
+        {"Up holds the accelerator (in P, with the hint)", "p", 0, [](T& t) { t.Hold(Key::Up); },
          [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); }},
-        {"W holds the accelerator", "d", 1, [](T& t) { t.Hold(Key::W); t.Frame(); },
+        {"W holds the accelerator", "d", 1, [](T& t) { t.Hold(Key::W); },
          [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); }},
-        {"releasing Up lets the accelerator go", "p", 0, [](T& t) { t.HoldFor(Key::Up, 5); t.Frame(); },
-         [](T& t) { t.Down(T::kPedalFinger, T::kAccelCentre); t.Frames(4); t.Up(T::kPedalFinger, T::kAccelCentre); }},
-        {"Down holds the brake", "d", 1, [](T& t) { t.Hold(Key::Down); t.Frame(); },
+        {"releasing Up lets the accelerator go", "p", 0, [](T& t) { t.HoldFor(Key::Up, 5); },
+         [](T& t) {
+             t.Down(T::kPedalFinger, T::kAccelCentre);
+             t.Up(T::kPedalFinger, T::kAccelCentre);
+         }},
+        {"Down holds the brake", "d", 1, [](T& t) { t.Hold(Key::Down); },
          [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
-        {"S holds the brake", "d", 1, [](T& t) { t.Hold(Key::S); t.Frame(); },
+        {"S holds the brake", "d", 1, [](T& t) { t.Hold(Key::S); },
          [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
-        {"Space holds the brake", "d", 1, [](T& t) { t.Hold(Key::Space); t.Frame(); },
+        {"Space holds the brake", "d", 1, [](T& t) { t.Hold(Key::Space); },
          [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); }},
-        {"releasing Space lets the brake go", "d", 1, [](T& t) { t.HoldFor(Key::Space, 5); t.Frame(); },
-         [](T& t) { t.Down(T::kPedalFinger, T::kBrakeCentre); t.Up(T::kPedalFinger, T::kBrakeCentre); }},
-        {"Right turns the wheel clockwise", "p", 0, [](T& t) { t.HoldFor(Key::Right, 15); t.Frames(2); },
-         [](T& t) { t.TurnWheel(+1, 15); t.Frames(2); }},
-        {"D turns the wheel clockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::D, 80); t.Frames(2); },
-         [](T& t) { t.TurnWheel(+1, 80); t.Frames(2); }},
-        {"Left turns the wheel anticlockwise", "p", 0, [](T& t) { t.HoldFor(Key::Left, 15); t.Frames(2); },
-         [](T& t) { t.TurnWheel(-1, 15); t.Frames(2); }},
-        {"A turns the wheel anticlockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::A, 80); t.Frames(2); },
-         [](T& t) { t.TurnWheel(-1, 80); t.Frames(2); }},
-        {"the released wheel springs back while moving", "d", 1,
-         [](T& t) { t.HoldFor(Key::Right, 30); t.Seconds(2); }, [](T& t) { t.TurnWheel(+1, 30); t.Seconds(2); }},
-        {"E with the brake: P to R", "p", 0,
-         [](T& t) { t.Hold(Key::Space); t.Tap(Key::E); t.Frame(); t.Release(Key::Space); t.Frame(); },
+        {"releasing Space lets the brake go", "d", 1, [](T& t) { t.HoldFor(Key::Space, 5); },
          [](T& t) {
              t.Down(T::kPedalFinger, T::kBrakeCentre);
-             t.DragLever(T::kP, T::kR);
              t.Up(T::kPedalFinger, T::kBrakeCentre);
          }},
-        {"E without the brake stays in P", "p", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+        {"Right turns the wheel clockwise", "p", 0, [](T& t) { t.HoldFor(Key::Right, 15); },
+         [](T& t) { t.TurnWheel(+1, 15); }},
+        {"D turns the wheel clockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::D, 80); },
+         [](T& t) { t.TurnWheel(+1, 80); }},
+        {"Left turns the wheel anticlockwise", "p", 0, [](T& t) { t.HoldFor(Key::Left, 15); },
+         [](T& t) { t.TurnWheel(-1, 15); }},
+        {"A turns the wheel anticlockwise to the lock", "p", 0, [](T& t) { t.HoldFor(Key::A, 80); },
+         [](T& t) { t.TurnWheel(-1, 80); }},
+        {"the released wheel springs back while moving", "d", 1,
+         [](T& t) {
+             t.HoldFor(Key::Right, 30);
+             t.Seconds(2);
+         },
+         [](T& t) {
+             t.TurnWheel(+1, 30);
+             t.Seconds(2);
+         }},
+        {"E with the brake: P to R", "p", 0,
+         [](T& t) {
+             t.Hold(Key::Space);
+             t.Tap(Key::E);
+             t.Release(Key::Space);
+         },
+         [](T& t) { t.WithBrake([&] { t.DragLever(T::kP, T::kR); }); }},
+        {"E without the brake stays in P", "p", 0, [](T& t) { t.Tap(Key::E); },
          [](T& t) { t.DragLever(T::kP, T::kR); }},
         {"E with the brake: R to N", "r", 0,
-         [](T& t) { t.Hold(Key::Space); t.Tap(Key::E); t.Frame(); },
          [](T& t) {
-             t.Down(T::kPedalFinger, T::kBrakeCentre);
-             t.DragLever(T::kR, T::kN);
-         }},
-        {"E without the brake in R does nothing", "r", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+             t.Hold(Key::Space);
+             t.Tap(Key::E);
+             t.Release(Key::Space);
+         },
+         [](T& t) { t.WithBrake([&] { t.DragLever(T::kR, T::kN); }); }},
+        {"E without the brake in R does nothing", "r", 0, [](T& t) { t.Tap(Key::E); },
          [](T& t) { t.DragLever(T::kR, T::kN); }},
-        {"E: N to D, a lone finger is enough", "n", 0, [](T& t) { t.Tap(Key::E); t.Frames(2); },
+        {"E: N to D, a lone finger is enough", "n", 0, [](T& t) { t.Tap(Key::E); },
          [](T& t) { t.DragLever(T::kN, T::kD); }},
         {"Q with the brake: D to N", "d", 1,
-         [](T& t) { t.Hold(Key::Down); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Hold(Key::Down);
+             t.Tap(Key::Q);
+         },
          [](T& t) {
              t.Down(T::kPedalFinger, T::kBrakeCentre);
              t.DragLever(T::kD, T::kN);
          }},
-        {"Q without the brake in D does nothing", "d", 1, [](T& t) { t.Tap(Key::Q); t.Frames(2); },
+        {"Q without the brake in D does nothing", "d", 1, [](T& t) { t.Tap(Key::Q); },
          [](T& t) { t.DragLever(T::kD, T::kN); }},
-        {"Q in N without the brake: a lone finger gives D", "n", 0, [](T& t) { t.Tap(Key::Q); t.Frames(2); },
+        {"Q in N without the brake: a lone finger gives D", "n", 0, [](T& t) { t.Tap(Key::Q); },
          [](T& t) { t.DragLever(T::kN, T::kR); }},
         {"Q with the brake: N to R", "n", 0,
-         [](T& t) { t.Hold(Key::Down); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Hold(Key::Down);
+             t.Tap(Key::Q);
+         },
          [](T& t) {
              t.Down(T::kPedalFinger, T::kBrakeCentre);
              t.DragLever(T::kN, T::kR);
          }},
         {"Q with the brake at a standstill: R to P", "r", 0,
-         [](T& t) { t.Hold(Key::S); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Hold(Key::S);
+             t.Tap(Key::Q);
+         },
          [](T& t) {
              t.Down(T::kPedalFinger, T::kBrakeCentre);
              t.DragLever(T::kR, T::kP);
          }},
         {"Q with the brake while rolling stays in R", "r", -0.3f,
-         [](T& t) { t.Hold(Key::S); t.Tap(Key::Q); t.Frame(); },
+         [](T& t) {
+             t.Hold(Key::S);
+             t.Tap(Key::Q);
+         },
          [](T& t) {
              t.Down(T::kPedalFinger, T::kBrakeCentre);
              t.DragLever(T::kR, T::kP);
@@ -200,35 +235,27 @@ TEST_F(KeyboardDriverTest, EachKeyActsLikeTheFingerGestureItStandsFor) {
 TEST_F(KeyboardDriverTest, KeysDriveTheControls) {
     LoadControls("p", 0);
     Hold(Key::Up);
-    Frame();
     EXPECT_TRUE(dm().accelPedal);
     EXPECT_TRUE(controls.hintObject->activeSelf());
     Release(Key::Up);
-    Frame();
     EXPECT_FALSE(dm().accelPedal);
 
     Hold(Key::Space);
-    Frame();
     EXPECT_TRUE(dm().breakPedal);
     Tap(Key::E);
-    Frame();
     EXPECT_EQ(dm().gearPos, "r");
     Tap(Key::E);
-    Frame();
     EXPECT_EQ(dm().gearPos, "n");
     Release(Key::Space);
-    Frame();
     EXPECT_FALSE(dm().breakPedal);
     Tap(Key::E);
-    Frame();
     EXPECT_EQ(dm().gearPos, "d");
 
     // 540 wheel degrees a second: a quarter of a second is 135 degrees.
     HoldFor(Key::Right, 15);
-    Frame();
     EXPECT_NEAR(controls.wheel->Angle(), 135, 1e-2);
     EXPECT_NEAR(dm().handleAngle, -135.0f / 520 * 45, 1e-2);
-    Frames(2);
+    Frame();
     EXPECT_EQ(input.touchCount(), 0) << "no key held, no finger left down";
 }
 

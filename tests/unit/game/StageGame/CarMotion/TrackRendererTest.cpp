@@ -83,7 +83,8 @@ struct TrackRendererTest : CarMotionFixture {
         float worst = 0;
         for (const Vec3& p : path) {
             float best = line.size() == 1 ? (p - line[0]).Length() : std::numeric_limits<float>::max();
-            for (size_t i = 1; i < line.size(); ++i) best = std::min(best, DistanceToSegment(p.xy(), line[i - 1].xy(), line[i].xy()));
+            for (size_t i = 1; i < line.size(); ++i)
+                best = std::min(best, DistanceToSegment(p.xy(), line[i - 1].xy(), line[i].xy()));
             worst = std::max(worst, best);
         }
         EXPECT_LE(worst, game::TrackRenderer::kStraightToleranceWorld * 1.2f);
@@ -103,7 +104,8 @@ Vec3 MixedDrive(long frame) {
         const float a = 18 * t * engine::kDegToRad;
         return {19.1f - 19.1f * std::cos(a), 19.1f * std::sin(a), 0};
     }
-    const Vec3 afterCircle{19.1f - 19.1f * std::cos(72 * engine::kDegToRad), 19.1f * std::sin(72 * engine::kDegToRad), 0};
+    const Vec3 afterCircle{19.1f - 19.1f * std::cos(72 * engine::kDegToRad),
+                           19.1f * std::sin(72 * engine::kDegToRad), 0};
     if (t < 6) return afterCircle + Vec3{0, 12 * (t - 4), 0};
     if (t < 7) return afterCircle + Vec3{0, 24, 0};
     if (t < 8) return afterCircle + Vec3{0, 24 - 6 * (t - 7), 0};
