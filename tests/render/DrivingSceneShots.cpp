@@ -1,0 +1,77 @@
+#include <filesystem>
+
+#include "engine/render/Renderer.h"
+#include "tests/scenarios/SessionFixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+struct DrivingShots : scenario::Session {
+    std::string Shot(const std::string& name) {
+        std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+        const std::string path = std::string(DS_SCREENSHOT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(game->SaveScreenshot(path)) << path;
+        return path;
+    }
+    Color Pixel(Vec2 p) { return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    static bool IsGrass(Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
+    static bool IsDark(Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.35f; }
+};
+
+struct ShotCase {
+    std::pair<int, int> size;
+    const char* side;
+};
+
+// The controls stand where the layout puts them, drawn over the course; the car is at the
+// middle of the screen, since the camera follows it.
+TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
+    for (const ShotCase& c : {ShotCase{{2636, 1080}, "left"}, ShotCase{{2636, 1080}, "right"},
+                             ShotCase{{1318, 540}, "left"}, ShotCase{{1318, 540}, "right"}}) {
+        const std::string name = std::string("playcar_") + std::to_string(c.size.first) + "x" +
+                                 std::to_string(c.size.second) + "_" + c.side;
+        SCOPED_TRACE(name);
+        Launch("PlayCar", "2_2", c.size, std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
+        ShiftToDrive();
+        Seconds(3);
+        Shot(name);
+        const float k = c.size.second / 1080.0f;
+        const float w = static_cast<float>(c.size.first);
+        const bool left = std::string(c.side) == "left";
+        // The wheel's rim, left of its hub, is dark; so are the lever's track and the pedals.
+        const Vec2 wheel{left ? 420 * k : w - 420 * k, 300 * k};
+        EXPECT_TRUE(IsDark(Pixel(wheel + Vec2{-140 * k, 0}))) << "wheel rim";
+        const Vec2 gear{left ? 350 * k : w - 350 * k, 740 * k};
+        EXPECT_TRUE(IsDark(Pixel(gear + Vec2{0, -150 * k}))) << "gear track";
+        const Vec2 brake{left ? w - 550 * k : 300 * k, 170 * k};
+        EXPECT_FALSE(IsGrass(Pixel(brake))) << "brake pedal";
+        const Vec2 accel{left ? w - 300 * k : 550 * k, 230 * k};
+        EXPECT_FALSE(IsGrass(Pixel(accel))) << "accelerator";
+        // The white car body sits ahead of the screen's middle (its origin is the rear axle).
+        const Color body = Pixel({w / 2, c.size.second / 2.0f + 40 * k});
+        EXPECT_GT(body.r + body.g + body.b, 2.2f) << "car body";
+        // Tyre tracks behind the car: darker than the bare asphalt beside them.
+        const float unit = c.size.second / 110.0f;  // pixels per world unit
+        const Color track = Pixel({w / 2 - 2.45f * unit, c.size.second / 2.0f - 12 * unit});
+        const Color asphalt = Pixel({w / 2 - 6.0f * unit, c.size.second / 2.0f - 12 * unit});
+        EXPECT_LT(track.r + track.g + track.b, asphalt.r + asphalt.g + asphalt.b - 0.15f) << "tyre track";
+    }
+}
+
+TEST_F(DrivingShots, EveryCourseAtItsStart) {
+    for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6",
+                              "free_parking"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {1318, 540});
+        Frames(2);
+        Shot(std::string("course_") + stage);
+        EXPECT_FALSE(dm().isGameOver);
+        // Asphalt under the car at the start of every course.
+        const Color ground = Pixel({1318 / 2.0f + 60, 270 - 40});
+        EXPECT_FALSE(IsGrass(ground));
+    }
+}
+
+}  // namespace
