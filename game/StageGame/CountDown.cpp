@@ -71,9 +71,13 @@ void CountDown::Update() {
     }
 }
 
-void CountDown::OnDisable() { pointerPObject->SetActive(false); }
+void CountDown::OnDisable() {
+    pointerPObject->SetActive(false);
+}
 
-void CountDown::StopCountdown() { StopTask(countdownTask); }
+void CountDown::StopCountdown() {
+    StopTask(countdownTask);
+}
 
 void CountDown::SetPointerP() {
     std::array<engine::Vec2, 4> corners;

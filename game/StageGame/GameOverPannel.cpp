@@ -11,7 +11,8 @@ namespace game {
 
 void GameOverPannel::Awake() {
     assert(backGroudAudio && crashAudio && homeButtonObject && crashEffetObject && steeringWheelObject &&
-           pedalBreakObject && pedalAccelObject && gearObject && "GameOverPannel: its objects and sounds must be wired");
+           pedalBreakObject && pedalAccelObject && gearObject &&
+           "GameOverPannel: its objects and sounds must be wired");
 }
 
 void GameOverPannel::OnEnable() {

@@ -10,9 +10,13 @@ namespace game {
 
 LoadSelectScene::LoadSelectScene() : stages(kStageCount, nullptr) {}
 
-void LoadSelectScene::Awake() { assert(ClearEffectObject && "LoadSelectScene: the clear effect must be wired"); }
+void LoadSelectScene::Awake() {
+    assert(ClearEffectObject && "LoadSelectScene: the clear effect must be wired");
+}
 
-void LoadSelectScene::OnEnable() { ClearEffectObject->SetActive(false); }
+void LoadSelectScene::OnEnable() {
+    ClearEffectObject->SetActive(false);
+}
 
 void LoadSelectScene::Update() {
     DataManager* dm = DataManager::Instance();

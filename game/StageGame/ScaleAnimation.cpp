@@ -11,8 +11,8 @@
 namespace game {
 
 void ScaleAnimation::Awake() {
-    assert(crashEffectObject && gearPositionObject && gameOverPannelObject && bannerAdMobObject && crachAudio &&
-           "ScaleAnimation: its scene objects and the crash sound must be wired");
+    assert(crashEffectObject && gearPositionObject && gameOverPannelObject && bannerAdMobObject &&
+           crachAudio && "ScaleAnimation: its scene objects and the crash sound must be wired");
 }
 
 void ScaleAnimation::OnEnable() {
@@ -33,7 +33,8 @@ void ScaleAnimation::Update() {
     const float t = engine::Clamp01(elapsedTime / animationDuration);
     // A curve that overshoots is cut off at the end points.
     const float f = engine::Clamp01(scaleCurve.Evaluate(t));
-    transform().SetLocalScale({minScale.x + (maxScale.x - minScale.x) * f, minScale.y + (maxScale.y - minScale.y) * f,
+    transform().SetLocalScale({minScale.x + (maxScale.x - minScale.x) * f,
+                               minScale.y + (maxScale.y - minScale.y) * f,
                                minScale.z + (maxScale.z - minScale.z) * f});
 
     if (t > 0.1f && !bannerAdStart) {

@@ -9,14 +9,17 @@
 
 namespace game {
 
-void AudioLoopTest::Awake() { assert(audioSource && "AudioLoopTest: its audio source must be wired"); }
+void AudioLoopTest::Awake() {
+    assert(audioSource && "AudioLoopTest: its audio source must be wired");
+}
 
 void AudioLoopTest::Start() {
     originalVolume = audioSource->volume();
     audioSource->SetLoop(false);
     const float clipLength = audioSource->clipLength();
     if (clipLength <= 0) {
-        engine::Log::Warning("AudioLoopTest '" + sceneObject().Path() + "': the source has no clip; nothing to loop");
+        engine::Log::Warning("AudioLoopTest '" + sceneObject().Path() +
+                             "': the source has no clip; nothing to loop");
         return;
     }
     StartTask(RepeatCrossfadeLoop(clipLength - crossfadeDuration, clipLength));

@@ -18,7 +18,8 @@ bool HoldBoxContainment::AllVerticesInside(const std::vector<engine::Vec2>& loca
     return true;
 }
 
-bool HoldBoxContainment::IsCarInside(const engine::PolygonCollider2D& carPolygon, const engine::BoxCollider2D& box) {
+bool HoldBoxContainment::IsCarInside(const engine::PolygonCollider2D& carPolygon,
+                                     const engine::BoxCollider2D& box) {
     return AllVerticesInside(carPolygon.points(), carPolygon.transform(), box.bounds());
 }
 

@@ -21,7 +21,8 @@ class HoldBoxContainment {
 public:
     // Every vertex inside the bounds, edges included; no vertices count as inside; no bounds (an
     // inactive box) contain nothing.
-    static bool AllVerticesInside(const std::vector<engine::Vec2>& localVertices, const engine::Transform& car,
+    static bool AllVerticesInside(const std::vector<engine::Vec2>& localVertices,
+                                  const engine::Transform& car,
                                   const std::optional<engine::Rect2D>& boxBounds);
     static bool IsCarInside(const engine::PolygonCollider2D& carPolygon, const engine::BoxCollider2D& box);
 };

@@ -11,7 +11,8 @@
 namespace game {
 
 void TargetFinal1_1::Awake() {
-    assert(gamePopupObject && targetFinalObject && clearEffectObject && "TargetFinal1_1: its scene objects must be wired");
+    assert(gamePopupObject && targetFinalObject && clearEffectObject &&
+           "TargetFinal1_1: its scene objects must be wired");
 }
 
 void TargetFinal1_1::OnEnable() {

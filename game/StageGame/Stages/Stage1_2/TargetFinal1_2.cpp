@@ -11,7 +11,8 @@
 namespace game {
 
 void TargetFinal1_2::Awake() {
-    assert(gamePopupObject && targetFinalObject && clearEffectObject && "TargetFinal1_2: its scene objects must be wired");
+    assert(gamePopupObject && targetFinalObject && clearEffectObject &&
+           "TargetFinal1_2: its scene objects must be wired");
 }
 
 void TargetFinal1_2::OnEnable() {

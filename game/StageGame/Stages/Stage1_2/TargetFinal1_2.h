@@ -11,9 +11,9 @@ class SceneObject;
 
 namespace game {
 
-// The final target of a stage: when it is shown it announces itself with an arrow pop-up at the
-// top of the screen for three seconds and a cue sound; driving into its trigger area
-// clears the stage.
+// The final target of a stage: when it is shown, an arrow pop-up at the top of the screen points
+// the way for three seconds and a cue sound tells that it has appeared; driving into its trigger
+// area clears the stage.
 class TargetFinal1_2 : public engine::Component {
 public:
     engine::SceneObject* gamePopupObject = nullptr;

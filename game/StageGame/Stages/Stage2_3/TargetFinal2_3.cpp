@@ -26,7 +26,8 @@ void TargetFinal2_3::Awake() {
 void TargetFinal2_3::OnEnable() {
     polygonCollider = CarObject->GetComponent<engine::PolygonCollider2D>();
     boxCollider = targetObject->GetComponent<engine::BoxCollider2D>();
-    assert(polygonCollider && boxCollider && "TargetFinal2_3: the car needs a polygon and the box a box collider");
+    assert(polygonCollider && boxCollider &&
+           "TargetFinal2_3: the car needs a polygon and the box a box collider");
     // The containment test compares in the plane z = 0.
     MoveToDepthZero(polygonCollider->sceneObject());
     MoveToDepthZero(boxCollider->sceneObject());

@@ -10,7 +10,8 @@
 namespace game {
 
 void TargetFinal2_4::Awake() {
-    assert(gamePopupObject && clearEffectObject && targetFinalObject && "TargetFinal2_4: its scene objects must be wired");
+    assert(gamePopupObject && clearEffectObject && targetFinalObject &&
+           "TargetFinal2_4: its scene objects must be wired");
 }
 
 void TargetFinal2_4::OnEnable() {

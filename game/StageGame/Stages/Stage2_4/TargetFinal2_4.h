@@ -11,9 +11,8 @@ class SceneObject;
 
 namespace game {
 
-// The final target of a stage: when it is shown it announces itself with an arrow pop-up at the
-// top of the screen for three seconds; driving into its trigger area
-// clears the stage.
+// The final target of a stage: when it is shown, an arrow pop-up at the top of the screen points
+// the way for three seconds; driving into its trigger area clears the stage.
 class TargetFinal2_4 : public engine::Component {
 public:
     engine::SceneObject* gamePopupObject = nullptr;

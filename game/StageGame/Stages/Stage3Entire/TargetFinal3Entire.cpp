@@ -10,7 +10,8 @@
 namespace game {
 
 void TargetFinal3_1::Awake() {
-    assert(gamePopupObject && targetFinalObject && clearEffectObject && "TargetFinal3_1: its scene objects must be wired");
+    assert(gamePopupObject && targetFinalObject && clearEffectObject &&
+           "TargetFinal3_1: its scene objects must be wired");
 }
 
 void TargetFinal3_1::OnEnable() {

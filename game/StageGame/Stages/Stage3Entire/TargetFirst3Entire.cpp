@@ -26,7 +26,8 @@ void TargetFirst3_1::Awake() {
 void TargetFirst3_1::OnEnable() {
     polygonCollider = CarObject->GetComponent<engine::PolygonCollider2D>();
     boxCollider = targetFirstObject->GetComponent<engine::BoxCollider2D>();
-    assert(polygonCollider && boxCollider && "TargetFirst3_1: the car needs a polygon and the box a box collider");
+    assert(polygonCollider && boxCollider &&
+           "TargetFirst3_1: the car needs a polygon and the box a box collider");
     // The containment test compares in the plane z = 0.
     MoveToDepthZero(polygonCollider->sceneObject());
     MoveToDepthZero(boxCollider->sceneObject());

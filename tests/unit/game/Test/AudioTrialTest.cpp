@@ -30,7 +30,8 @@ constexpr float kFrameSec = 1.0f / 60;
 
 std::shared_ptr<engine::AudioClip> ClipOfSeconds(double seconds) {
     const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
-    return engine::AudioClip::FromSamples("trial", std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
+    return engine::AudioClip::FromSamples("trial",
+                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
 }
 
 // A trial scene on silent clocked audio, with the UI and touch input for its button.
@@ -93,8 +94,8 @@ TEST_F(AudioTrial, LoopRestartsTwoSecondsIntoATenSecondClipEveryTenSecondsFromEi
     std::vector<Sample> samples;
     eng.loop().AddHook(engine::MainLoop::Phase::LateUpdate, [&] {
         if (clock->startedAt < 0) return;
-        samples.push_back({engine::Time::timeAsDouble() - clock->startedAt, source->isPlaying(), source->time(),
-                           source->volume()});
+        samples.push_back({engine::Time::timeAsDouble() - clock->startedAt, source->isPlaying(),
+                           source->time(), source->volume()});
     });
     Frames(static_cast<int>(std::lround(30.5 / kFrameSec)));
     EXPECT_FALSE(source->loop()) << "the component takes over the looping";

@@ -61,7 +61,8 @@ TEST_F(CountDownTest, GearInDShowsThePointerOnceBesideTheGearOnTheWheelSideUntil
         const char* sprite;
         engine::Vec2 position;
     };
-    for (const Case& c : {Case{"left", "pointer_p_left", kPointerPLeft}, Case{"right", "pointer_p_right", kPointerPRight}}) {
+    for (const Case& c :
+         {Case{"left", "pointer_p_left", kPointerPLeft}, Case{"right", "pointer_p_right", kPointerPRight}}) {
         SCOPED_TRACE(c.side);
         dm().SetSteeringWheelPosition(c.side);
         dm().countDownEnd = false;
@@ -163,7 +164,8 @@ TEST_F(PointerBreakAndPTest, ShowingPlacesBothPointersForTheWheelSideAndHidingTa
         const char* sprite;
         engine::Vec2 position;
     };
-    for (const Case& c : {Case{"left", "pointer_p_left", kPointerPLeft}, Case{"right", "pointer_p_right", kPointerPRight}}) {
+    for (const Case& c :
+         {Case{"left", "pointer_p_left", kPointerPLeft}, Case{"right", "pointer_p_right", kPointerPRight}}) {
         SCOPED_TRACE(c.side);
         dm().SetSteeringWheelPosition(c.side);
         hint->SetActive(true);

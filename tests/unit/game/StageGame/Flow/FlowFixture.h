@@ -44,7 +44,8 @@ inline engine::SpritePtr MakeSprite(const std::string& name) {
 // A clip of steady non-zero samples, so that a playing source is plainly heard.
 inline std::shared_ptr<engine::AudioClip> ClipOfSeconds(const std::string& name, double seconds) {
     const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
-    return engine::AudioClip::FromSamples(name, std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
+    return engine::AudioClip::FromSamples(name,
+                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
 }
 
 inline std::string SpriteName(engine::SceneObject* object) {
@@ -67,8 +68,10 @@ struct FlowFixture : gametest::EngineFixture {
         EngineFixture::SetUp();
         eng->SetService<engine::Screen>(&screen);
         physics = std::make_unique<engine::PhysicsWorld>(*eng);
-        audio = std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
-        sinkId = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
+        audio =
+            std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
+        sinkId = engine::Log::AddSink(
+            [this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
         savedFirstScene = game::LaunchOptions::Get().firstScene;
     }
     void TearDown() override {
@@ -114,7 +117,8 @@ struct FlowFixture : gametest::EngineFixture {
     // A UI element pinned to the canvas's bottom-left corner, so its anchored position is its
     // pivot's screen position.
     static engine::SceneObject& MakeUi(engine::Scene& s, engine::SceneObject& canvas, const std::string& name,
-                                       engine::Vec2 anchoredPosition, engine::Vec2 size, bool withImage = true) {
+                                       engine::Vec2 anchoredPosition, engine::Vec2 size,
+                                       bool withImage = true) {
         auto& o = s.CreateObject(name, &canvas);
         auto& rt = o.AddComponent<engine::RectTransform>();
         rt.SetAnchors({0, 0}, {0, 0});
@@ -146,7 +150,8 @@ struct FlowFixture : gametest::EngineFixture {
         return box;
     }
 
-    // The countdown object with its pointer and the gear lever at the design's left-side layout.
+    // The countdown object with its pointer, and the gear lever where the driving scene puts it with
+    // the wheel on the left.
     struct Countdown {
         engine::SceneObject* object = nullptr;
         engine::SceneObject* pointerP = nullptr;
@@ -164,7 +169,8 @@ struct FlowFixture : gametest::EngineFixture {
         c.component->countDownObject = c.object;
         c.component->pointerPObject = c.pointerP;
         c.component->gearObject = c.gear;
-        c.component->countDownNumberImage = {MakeSprite("digit_1"), MakeSprite("digit_2"), MakeSprite("digit_3")};
+        c.component->countDownNumberImage = {MakeSprite("digit_1"), MakeSprite("digit_2"),
+                                             MakeSprite("digit_3")};
         c.component->pointerPGearImage = {MakeSprite("pointer_p_left"), MakeSprite("pointer_p_right")};
         c.object->SetActive(false);
         return c;

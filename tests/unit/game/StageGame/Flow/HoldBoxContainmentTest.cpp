@@ -93,7 +93,8 @@ TEST_F(HoldBoxContainmentTest, ATurnedBoxIsJudgedByItsEnclosingUprightRectangle)
     // Turned 45 degrees, the drawn 10 x 10 box is a diamond reaching 7.07 from the centre along
     // each axis; its upright bounds are the square from -7.07 to 7.07.
     const engine::BoxCollider2D& box = Box(45);
-    const engine::PolygonCollider2D& pokesOutOfTheDiamond = Car({5.5f, 0, 0});  // corner (6.5, 2): |x| + |y| > 7.07
+    const engine::PolygonCollider2D& pokesOutOfTheDiamond =
+        Car({5.5f, 0, 0});  // corner (6.5, 2): |x| + |y| > 7.07
     EXPECT_TRUE(HoldBoxContainment::IsCarInside(pokesOutOfTheDiamond, box));
     const engine::PolygonCollider2D& pastTheBounds = Car({6.5f, 0, 0});
     EXPECT_FALSE(HoldBoxContainment::IsCarInside(pastTheBounds, box));

@@ -100,8 +100,14 @@ TEST_F(ClearEnd, TheSoundsFadeAndStopAtFullVolumeBeforeTheSelectionScreenLoads) 
     eng->loop().AddHook(engine::MainLoop::Phase::LateUpdate, [&] {
         if (atLoad || !eng->scenes().loadPending()) return;
         ASSERT_EQ(eng->scenes().pendingLoad(), "SelectStage");
-        atLoad = AtLoad{engine::Time::timeAsDouble(), idle->isPlaying(), music->isPlaying(), idle->volume(),
-                        music->volume(), clear->activeSelf(), !dm().isLoadSelectLectureScene, {}};
+        atLoad = AtLoad{engine::Time::timeAsDouble(),
+                        idle->isPlaying(),
+                        music->isPlaying(),
+                        idle->volume(),
+                        music->volume(),
+                        clear->activeSelf(),
+                        !dm().isLoadSelectLectureScene,
+                        {}};
         for (SceneObject* o : stageObjects) atLoad->stagesShown.push_back(o->activeSelf());
     });
 
@@ -130,19 +136,23 @@ TEST_F(ClearEnd, TheSoundsFadeAndStopAtFullVolumeBeforeTheSelectionScreenLoads) 
     EXPECT_EQ(sceneName(), "SelectStage");
 }
 
-TEST_F(ClearEnd, EachShowingStartsFromTheBottomAndWaitsItsOwnOneAndAHalfSeconds) {
+TEST_F(ClearEnd, AShowingCutShortDuringItsFadeStartsAfreshWhenShownAgain) {
     clear->SetActive(true);
-    Seconds(1);
+    Seconds(1.6);
+    ASSERT_TRUE(dm().isLoadSelectLectureScene);
     clear->SetActive(false);
+    dm().isLoadSelectLectureScene = false;
+
     clear->SetActive(true);
     Frames(1);
     // One frame along the straight curve: 1/90 of the way from -220 to 450.
     EXPECT_NEAR(ClearPosition().y, -220 + 670.0f / 90, 0.5f);
     Seconds(1.4);
     EXPECT_FALSE(dm().isLoadSelectLectureScene);
-    EXPECT_EQ(music->volume(), 1);
     Seconds(0.2);
     EXPECT_TRUE(dm().isLoadSelectLectureScene);
+    Seconds(0.4);
+    EXPECT_EQ(sceneName(), "SelectStage");
 }
 
 // The crash end: the crash image (growing on a straight curve), the game-over panel, the banner

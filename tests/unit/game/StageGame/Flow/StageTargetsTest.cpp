@@ -27,7 +27,8 @@ using engine::SpritePtr;
 namespace {
 
 // What the final target's set-up wires: the pop-up, the clear effect and the arrow sprite.
-using AddFinal = std::function<void(SceneObject& final, SceneObject& popup, SceneObject& clear, SpritePtr arrow)>;
+using AddFinal =
+    std::function<void(SceneObject& final, SceneObject& popup, SceneObject& clear, SpritePtr arrow)>;
 using AddFirst = std::function<void(SceneObject& first, SceneObject& final)>;
 
 struct FinalCase {
@@ -60,9 +61,15 @@ const FinalCase kFinals[] = {
          t.downRightArrow = a;
      },
      true, true},
-    {"2_1", [](SceneObject& f, SceneObject&, SceneObject& c, SpritePtr) { WireFinishOnly<game::TargetFinal2_1>(f, c); },
+    {"2_1",
+     [](SceneObject& f, SceneObject&, SceneObject& c, SpritePtr) {
+         WireFinishOnly<game::TargetFinal2_1>(f, c);
+     },
      false, false},
-    {"2_2", [](SceneObject& f, SceneObject&, SceneObject& c, SpritePtr) { WireFinishOnly<game::TargetFinal2_2>(f, c); },
+    {"2_2",
+     [](SceneObject& f, SceneObject&, SceneObject& c, SpritePtr) {
+         WireFinishOnly<game::TargetFinal2_2>(f, c);
+     },
      false, false},
     {"2_4",
      [](SceneObject& f, SceneObject& p, SceneObject& c, SpritePtr a) {
@@ -146,15 +153,18 @@ struct FirstCase {
     const char* stage;
     AddFirst addFirst;
 };
-std::string StageName(const char* stage) { return std::string("Stage") + stage; }
+std::string StageName(const char* stage) {
+    return std::string("Stage") + stage;
+}
 
 struct HandOverOnEntry : EntryTargets, ::testing::WithParamInterface<FirstCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Stages, HandOverOnEntry,
-                         ::testing::Values(FirstCase{"1_1", FirstWith(&game::TargetFirst1_1::targetFinalObject)},
-                                           FirstCase{"1_2", FirstWith(&game::TargetFirst1_2::targetFinalObject)},
-                                           FirstCase{"2_4", FirstWith(&game::TargetFirst2_4::targetFinalObject)}),
-                         [](const auto& info) { return StageName(info.param.stage); });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, HandOverOnEntry,
+    ::testing::Values(FirstCase{"1_1", FirstWith(&game::TargetFirst1_1::targetFinalObject)},
+                      FirstCase{"1_2", FirstWith(&game::TargetFirst1_2::targetFinalObject)},
+                      FirstCase{"2_4", FirstWith(&game::TargetFirst2_4::targetFinalObject)}),
+    [](const auto& info) { return StageName(info.param.stage); });
 
 TEST_P(HandOverOnEntry, DrivingThroughTheFirstAreaHandsOverThenTheFinalAreaClears) {
     const FinalCase& fc = Final(GetParam().stage);
@@ -202,11 +212,12 @@ TEST_P(FinishOnEntry, TheFinalAreaClearsOnEntryAndAnEarlyFinishLeavesThePopupUp)
 
 struct HandOverAtOnce : EntryTargets, ::testing::WithParamInterface<FirstCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Stages, HandOverAtOnce,
-                         ::testing::Values(FirstCase{"2_1", FirstWith(&game::TargetFirst2_1::TargetFinalObject)},
-                                           FirstCase{"2_2", FirstWith(&game::TargetFirst2_2::targetFinalObject)},
-                                           FirstCase{"2_3", FirstWith(&game::TargetFirst2_3::TargetFinalObject)}),
-                         [](const auto& info) { return StageName(info.param.stage); });
+INSTANTIATE_TEST_SUITE_P(
+    Stages, HandOverAtOnce,
+    ::testing::Values(FirstCase{"2_1", FirstWith(&game::TargetFirst2_1::TargetFinalObject)},
+                      FirstCase{"2_2", FirstWith(&game::TargetFirst2_2::targetFinalObject)},
+                      FirstCase{"2_3", FirstWith(&game::TargetFirst2_3::TargetFinalObject)}),
+    [](const auto& info) { return StageName(info.param.stage); });
 
 TEST_P(HandOverAtOnce, TheFirstTargetHandsOverEachTimeItIsShown) {
     // The final target of "2_1" stands in for each: only the hand-over is looked at.
