@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -43,6 +44,13 @@ nlohmann::json DumpObject(engine::SceneObject& o) {
         j["screenRect"] = {minX, minY, maxX - minX, maxY - minY};
     }
     if (auto* label = o.GetComponent<engine::TextLabel>()) j["text"] = label->text;
+    if (auto* source = o.GetComponent<engine::AudioSource>()) {
+        j["audio"] = {{"clip", source->clip ? source->clip->name() : ""},
+                      {"playing", source->isPlaying()},
+                      {"time", source->time()},
+                      {"volume", source->volume()},
+                      {"mute", source->mute()}};
+    }
     if (auto* image = o.GetComponent<engine::Image>()) {
         j["sprite"] = image->sprite ? image->sprite->name : "";
     } else if (auto* sr = o.GetComponent<engine::SpriteRenderer>()) {

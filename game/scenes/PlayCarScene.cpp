@@ -6,6 +6,7 @@
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -209,6 +210,18 @@ struct FlowObjects {
     SceneObject* clearEffect = nullptr;
     SceneObject* countDown = nullptr;
 };
+
+// The target kinds each stage's components work with: entry areas, hold boxes, or none.
+bool TargetsFit(int index, const Course& course) {
+    const TargetKind first = course.firstTarget.kind, final = course.finalTarget.kind;
+    switch (index) {
+        case 0: case 1: case 5: return first == TargetKind::Area && final == TargetKind::Area;
+        case 2: case 3: return final == TargetKind::Area;
+        case 4: return final == TargetKind::Box;
+        case 12: return true;
+        default: return first == TargetKind::Box && final == TargetKind::Area;
+    }
+}
 
 void AddTargetComponents(int index, SceneObject& first, SceneObject& final, const FlowObjects& f,
                          engine::Scene& scene) {
@@ -512,7 +525,12 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         BuildObstacles(scene, root, course, "Stage" + suffix);
         SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
         SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
-        AddTargetComponents(i, first, final, flow, scene);
+        if (TargetsFit(i, course)) {
+            AddTargetComponents(i, first, final, flow, scene);
+        } else {
+            // A damaged or missing course: the stage can be driven but not cleared.
+            engine::Log::Error("course " + stage + ": its targets are not of the kinds the stage needs");
+        }
         root.SetActive(false);
         setup.stagesObject[i] = &root;
         setup.stagesTargetFirstObject[i] = &first;

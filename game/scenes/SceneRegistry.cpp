@@ -1,11 +1,15 @@
 #include "game/scenes/SceneRegistry.h"
 
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Test/AudioLoopTest.h"
+#include "game/Test/AudioTest.h"
 #include "game/scenes/PlayCarScene.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -45,6 +49,36 @@ void BuildTitlePlaceholder(engine::Scene& scene, const std::string& title) {
     AddLabel(label, "Free parking", 40);
 }
 
+// A trial scene for the sound components, reached only from the command line
+// (--scene AudioTrial): a test tone looped with a fade-in, and a button that plays a click.
+void BuildAudioTrial(engine::Scene& scene) {
+    engine::AudioLibrary* library = engine::AudioLibrary::Current();
+    auto clip = [library](const char* name) { return library ? library->Get(name) : nullptr; };
+    engine::SceneObject& loopObj = scene.CreateObject("AudioLoop");
+    auto& loopSource = loopObj.AddComponent<engine::AudioSource>();
+    loopSource.clip = clip("beep_test");
+    loopSource.playOnAwake = true;
+    auto& loop = loopObj.AddComponent<AudioLoopTest>();
+    loop.audioSource = &loopSource;
+    loop.crossfadeDuration = 2;
+
+    engine::SceneObject& clickObj = scene.CreateObject("AudioClick");
+    clickObj.AddComponent<engine::AudioSource>().clip = clip("button");
+
+    engine::SceneObject& canvas = CreateCanvas(scene, "Canvas");
+    engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+    AddImage(back, nullptr, kBackdrop).raycastTarget = false;
+    engine::SceneObject& title = CreateUi(scene, "Title", canvas, {{0.1f, 0.65f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
+    AddLabel(title, "Sound trial", 72, kAccent);
+    engine::SceneObject& button = CreateUi(scene, "clickAudioTest", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
+    AddImage(button, SpriteNamed("button_plain"));
+    auto& test = button.AddComponent<AudioTest>();
+    test.audioTestObject = &clickObj;
+    button.AddComponent<engine::Button>().onClick = [&test] { test.clickAudioTest(); };
+    engine::SceneObject& label = CreateUi(scene, "Label", button, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+    AddLabel(label, "Play", 40);
+}
+
 }  // namespace
 
 void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
@@ -54,6 +88,7 @@ void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
         BuildTitlePlaceholder(s, "Select a lesson");
         if (options.autopilot) s.CreateObject("AutopilotEnd").AddComponent<QuitOnArrival>();
     });
+    scenes.Register("AudioTrial", BuildAudioTrial);
     scenes.Register("PlayCar", [options](engine::Scene& s) { BuildPlayCarScene(s, options); });
 }
 

@@ -78,3 +78,27 @@ TEST_F(StartupScenario, ScriptedTapAndScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+using TrialScenario = scenario::Run;
+
+// The sound trial scene from the command line: the tone restarts 2 s into the clip at 8 s and
+// fades in over 2 s; the button plays its click.
+TEST_F(TrialScenario, AudioTrialLoopsWithAFadeInAndTheButtonPlays) {
+    WriteFile("script.json", R"([{"t": 1, "tap": "clickAudioTest"}, {"t": 1.05, "dump": ")" + Path("a.json") +
+                                 R"("}, {"t": 9, "dump": ")" + Path("b.json") + R"("}, {"t": 11, "dump": ")" +
+                                 Path("c.json") + R"("}])");
+    auto r = Headless("--scene AudioTrial --seconds 11.1 --script " + Path("script.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto audio = [&](const char* file, const char* path) { return Object(ReadJson(file), path)["audio"]; };
+    EXPECT_TRUE(audio("a.json", "AudioClick")["playing"].get<bool>());
+    const auto b = audio("b.json", "AudioLoop");
+    EXPECT_NEAR(b["time"].get<double>(), 3.0, 0.1);
+    EXPECT_NEAR(b["volume"].get<double>(), 0.5, 0.05);
+    const auto c = audio("c.json", "AudioLoop");
+    EXPECT_NEAR(c["time"].get<double>(), 5.0, 0.1);
+    EXPECT_NEAR(c["volume"].get<double>(), 1.0, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/GameSession.h"
+#include "engine/core/Engine.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "game/GameManager/DataManager.h"
+#include "game/StageGame/CarMotion/TrackRenderer.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+std::unique_ptr<app::GameSession> DrivingSession(const std::string& stage, bool autopilot) {
+    const auto prefs = std::filesystem::temp_directory_path() / "ds_bench_driving_prefs.json";
+    std::ofstream(prefs) << "{}";
+    app::GameSession::Config c;
+    c.dataDir = DS_DATA_DIR;
+    c.prefsFile = prefs.string();
+    c.size = {2636, 1080};
+    c.autopilot = autopilot;
+    c.network = false;
+    auto session = std::make_unique<app::GameSession>(c);
+    session->Start("PlayCar", stage);
+    session->Run(0.1);
+    return session;
+}
+
+// One whole driving frame as a player has it: input, fixed steps with physics, the car, the
+// controls and the stage flow, then the frame drawn offscreen at the reference size. The
+// autopilot drives lesson 3_6 so that the car moves, turns and shifts.
+void BM_DrivingFrame2636x1080(benchmark::State& state) {
+    auto session = DrivingSession("3_6", true);
+    session->render().SetRenderEveryFrame(true);
+    session->Run(2.0);
+    for (auto _ : state) session->Frame(kDt);
+    state.SetLabel(session->engine().scenes().activeScene()->name());
+}
+BENCHMARK(BM_DrivingFrame2636x1080)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The same frames without drawing: the game's own work per frame.
+void BM_DrivingFrameNoRender(benchmark::State& state) {
+    auto session = DrivingSession("3_6", true);
+    session->Run(2.0);
+    for (auto _ : state) session->Frame(kDt);
+}
+BENCHMARK(BM_DrivingFrameNoRender)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The tyre tracks' work per frame after `minutes` of driving in curves (the worst case: no
+// straight runs to merge), measured on the track component alone.
+class TrackOnly : public engine::Component {};
+
+void BM_TyreTracksAfterMinutes(benchmark::State& state) {
+    const int minutes = static_cast<int>(state.range(0));
+    engine::Engine eng;
+    engine::SceneObject* carObj = nullptr;
+    game::TrackRenderer* tracks = nullptr;
+    eng.scenes().Register("T", [&](engine::Scene& s) {
+        carObj = &s.CreateObject("Car");
+        auto& left = s.CreateObject("Left", carObj);
+        left.transform().SetLocalPosition({-2.45f, 0, 0});
+        auto& right = s.CreateObject("Right", carObj);
+        right.transform().SetLocalPosition({2.45f, 0, 0});
+        auto& t = s.CreateObject("Tracks");
+        tracks = &t.AddComponent<game::TrackRenderer>();
+        auto& l1 = s.CreateObject("L1", &t).AddComponent<engine::LineRenderer>();
+        auto& l2 = s.CreateObject("L2", &t).AddComponent<engine::LineRenderer>();
+        tracks->lineRenderer_1 = &l1;
+        tracks->lineRenderer_2 = &l2;
+        tracks->character_1 = &left.transform();
+        tracks->character_2 = &right.transform();
+    });
+    eng.scenes().LoadSceneNow("T");
+    // A full-lock circle at creeping speed: 6 units and 18 degrees a second.
+    auto drive = [&] {
+        carObj->transform().SetRotation(carObj->transform().rotation() + 18.0f * kDt);
+        carObj->transform().Translate({0, 6.0f * kDt, 0});
+        eng.loop().Frame(kDt);
+    };
+    for (int i = 0; i < minutes * 60 * 60; ++i) drive();
+    for (auto _ : state) drive();
+    state.counters["pointsTouched"] = static_cast<double>(tracks->pointsTouchedLastFrame());
+    state.counters["linePoints"] = static_cast<double>(tracks->lineRenderer_1->positionCount());
+}
+BENCHMARK(BM_TyreTracksAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
