@@ -119,6 +119,14 @@ usage: drivingschool [options]
   --services FILE            ad and consent service settings (default: DATA/services.json)
   --autopilot                in "PlayCar", drive the stage's course by its stored path
   --help                     this text
+
+driving keys (a mouse is one finger; the keys are the other fingers):
+  Up / W                     hold the accelerator
+  Down / S / Space           hold the brake
+  Left / A, Right / D        turn the steering wheel
+  Q / E                      move the gear lever up (towards P) / down (towards D);
+                             hold the brake for P and R, as with fingers
+  Escape                     back to the lesson selection
 )";
 }
 
