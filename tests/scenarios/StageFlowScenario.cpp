@@ -1,0 +1,566 @@
+// The stage flow played through the whole driving scene: the hold countdown and its P pointer,
+// the brake-and-gear hint, the targets' hand-over, the clear and the crash, and the replay.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/ui/Image.h"
+#include "game/StageGame/StartSetUp.h"
+#include "tests/scenarios/SessionFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+// A hold box as the course placed it, with the two ways of asking whether a point is in it.
+struct Box {
+    Vec2 centre;
+    Vec2 size;
+    float rotation = 0;  // degrees, counter-clockwise
+
+    // Half the size of the smallest upright rectangle around the box as drawn.
+    Vec2 UprightHalf() const {
+        const float c = std::abs(std::cos(rotation * engine::kDegToRad));
+        const float s = std::abs(std::sin(rotation * engine::kDegToRad));
+        return {(c * size.x + s * size.y) / 2, (s * size.x + c * size.y) / 2};
+    }
+    bool InUpright(Vec2 p) const {
+        const Vec2 h = UprightHalf();
+        return std::abs(p.x - centre.x) <= h.x && std::abs(p.y - centre.y) <= h.y;
+    }
+    bool InDrawn(Vec2 p) const {
+        const Vec2 local = engine::Rotate(p - centre, -rotation);
+        return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2;
+    }
+};
+
+struct StageFlow : scenario::Session {
+    std::vector<std::string> logLines;
+    int sinkId = -1;
+
+    void SetUp() override {
+        Session::SetUp();
+        sinkId = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
+    }
+    void TearDown() override {
+        engine::Log::RemoveSink(sinkId);
+        Session::TearDown();
+    }
+    int TimesLogged(std::string_view line) const {
+        return static_cast<int>(std::count(logLines.begin(), logLines.end(), line));
+    }
+
+    static std::string Root(const std::string& stage) { return "Stage" + stage; }
+    static std::string First(const std::string& stage) { return Root(stage) + "/TargetFirst" + stage; }
+    static std::string Final(const std::string& stage) { return Root(stage) + "/TargetFinal" + stage; }
+    bool Shown(const std::string& path) { return Get(path).activeSelf(); }
+    std::string SpriteOf(const std::string& path) {
+        const auto& sprite = Comp<engine::Image>(path).sprite;
+        return sprite ? sprite->name : "";
+    }
+    engine::AudioSource& Source(const std::string& path) { return Comp<engine::AudioSource>(path); }
+
+    // The car stands where it is put while the speed is 0. Its heading is kept by the camera,
+    // so both turn.
+    void Place(Vec2 at, float headingDeg) {
+        Get("CarImage").transform().SetPosition({at.x, at.y, 0});
+        Get("CarImage").transform().SetRotation(headingDeg);
+        Get("Camera").transform().SetRotation(headingDeg);
+    }
+    Box BoxOf(const std::string& path) {
+        engine::Transform& t = Get(path).transform();
+        return {t.position().xy(), Comp<engine::BoxCollider2D>(path).size, t.rotation()};
+    }
+    // The car's collision outline in the world, as it stands now.
+    std::vector<Vec2> CarOutline() {
+        engine::Transform& t = Get("CarImage").transform();
+        std::vector<Vec2> out;
+        for (Vec2 v : Comp<engine::PolygonCollider2D>("CarImage").points()) out.push_back(t.TransformPoint({v.x, v.y, 0}).xy());
+        return out;
+    }
+    int OutsideUpright(const Box& box) {
+        int n = 0;
+        for (Vec2 p : CarOutline()) n += box.InUpright(p) ? 0 : 1;
+        return n;
+    }
+    int OutsideDrawn(const Box& box) {
+        int n = 0;
+        for (Vec2 p : CarOutline()) n += box.InDrawn(p) ? 0 : 1;
+        return n;
+    }
+    // The car's outline centred in the box, lengthwise along its longer side, moved by `shift`.
+    void PlaceInBox(const Box& box, Vec2 shift = {}, float turnDeg = 0) {
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (Vec2 v : Comp<engine::PolygonCollider2D>("CarImage").points()) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+        }
+        const float heading = box.rotation + (box.size.x > box.size.y ? 90.0f : 0.0f) + turnDeg;
+        Place(box.centre + shift - engine::Rotate((lo + hi) * 0.5f, heading), heading);
+    }
+
+    void Shot(const std::string& name) {
+        const char* dirEnv = std::getenv("DS_SCREENSHOT_DIR");
+        if (!dirEnv || !*dirEnv) return;
+        std::filesystem::create_directories(dirEnv);
+        EXPECT_TRUE(game->SaveScreenshot((std::filesystem::path(dirEnv) / name).string())) << name;
+    }
+
+    // The state every attempt starts from, checked after a replay.
+    void ExpectFreshAttempt(const std::string& stage, bool firstTargetLive) {
+        EXPECT_EQ(Get("CarImage").transform().position().xy(), Vec2(0, 0));
+        EXPECT_NEAR(Get("CarImage").transform().rotation(), 0.0f, 1e-4f);
+        EXPECT_EQ(dm().gearPos, "p");
+        Frames(1);
+        EXPECT_FALSE(dm().countDownNow);
+        EXPECT_FALSE(Shown("Canvas/CountDown"));
+        EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+        EXPECT_FALSE(dm().countDownEnd);
+        EXPECT_FALSE(dm().clearStage);
+        EXPECT_FALSE(dm().isGameOver);
+        EXPECT_FALSE(Shown("Canvas/GameOverPannel"));
+        EXPECT_TRUE(Shown(Root(stage)));
+        EXPECT_EQ(Shown(First(stage)), firstTargetLive);
+        EXPECT_EQ(Shown(Final(stage)), !firstTargetLive);
+        // The car stands at the start, outside every box: nothing counts down.
+        for (int i = 0; i < 4 * 60; ++i) {
+            Frames(1);
+            ASSERT_FALSE(dm().countDownNow) << "frame " << i;
+            ASSERT_FALSE(Shown("Canvas/CountDown")) << "frame " << i;
+        }
+    }
+};
+
+constexpr float kScreenHeight = 1080;
+constexpr float kClearTop = 0.45f * kScreenHeight;
+
+struct LessonCase {
+    const char* stage;
+    bool firstTargetLive;  // false: the first target hands over as the stage starts
+    bool holdBox;          // a box the car must be held in, first or final
+};
+
+// Every lesson, driven by the autopilot through the real controls, from the start to the
+// selection screen.
+TEST_F(StageFlow, EveryLessonRunsFromTheStartThroughTheClearToTheSelection) {
+    const LessonCase cases[] = {
+        {"1_1", true, false}, {"1_2", true, false}, {"2_1", false, false}, {"2_2", false, false},
+        {"2_3", false, true}, {"2_4", true, false}, {"3_1", true, true},   {"3_2", true, true},
+        {"3_3", true, true},  {"3_4", true, true},  {"3_5", true, true},   {"3_6", true, true},
+    };
+    for (const LessonCase& c : cases) {
+        const std::string stage = c.stage;
+        SCOPED_TRACE("stage " + stage);
+        Launch("PlayCar", stage, {2636, 1080}, "{}", /*autopilot=*/true);
+        const std::string first = First(stage), final = Final(stage);
+        EXPECT_EQ(Shown(first), c.firstTargetLive);
+        EXPECT_EQ(Shown(final), !c.firstTargetLive);
+
+        std::optional<int> handOver, countdownEnd, clear, top, loadSelect, selection;
+        int runStart = -1, lastCounting = -1, heldFrames = 0;
+        bool prevCounting = false, firstLive = Shown(first), crashed = false;
+        std::string gearAtEnd;
+        std::vector<float> rise;  // the clear image's height, frame by frame
+        bool midShot = false;
+        for (int frame = 1; frame <= 180 * 60; ++frame) {
+            Frames(1);
+            if (SceneName() != "PlayCar") {
+                selection = frame;
+                break;
+            }
+            if (dm().isGameOver) {
+                crashed = true;
+                break;
+            }
+            const bool counting = dm().countDownNow;
+            if (counting && !prevCounting) runStart = frame;
+            if (counting) lastCounting = frame;
+            prevCounting = counting;
+            if (dm().countDownEnd && !countdownEnd) {
+                countdownEnd = frame;
+                gearAtEnd = dm().gearPos;
+                heldFrames = runStart < 0 ? 0 : lastCounting - runStart + 1;
+            }
+            if (firstLive && !Shown(first)) {
+                firstLive = false;
+                handOver = frame;
+                EXPECT_TRUE(Shown(final)) << "the final target is not shown at the hand-over";
+                EXPECT_FALSE(clear) << "the first target went after the clear";
+            } else if (firstLive && Shown(final)) {
+                ADD_FAILURE() << "both targets are shown at frame " << frame;
+                firstLive = false;
+            }
+            if (dm().clearStage && !clear) {
+                clear = frame;
+                EXPECT_TRUE(Shown("Canvas/ClearEffect")) << "no clear effect at the clear";
+            }
+            if (clear && Shown("Canvas/ClearEffect")) {
+                const Vec2 at = Comp<engine::RectTransform>("Canvas/ClearEffect").anchoredPosition();
+                EXPECT_NEAR(at.x, 0.0f, 1e-3f);
+                if (!rise.empty()) {
+                    EXPECT_GE(at.y, rise.back() - 1e-3f) << "the clear image went down";
+                }
+                rise.push_back(at.y);
+                if (!top && at.y >= kClearTop - 0.01f) top = frame;
+                if (!midShot && stage == "2_3" && frame - *clear == 45) {
+                    midShot = true;
+                    Shot("clear_effect_rising.png");
+                }
+            }
+            if (clear && !loadSelect && Shown("LoadSelectScene")) {
+                loadSelect = frame;
+                for (const char* path : {"CarImage/IdleAudio", "BackGroudAudio"}) {
+                    EXPECT_FALSE(Source(path).isPlaying()) << path;
+                    EXPECT_FLOAT_EQ(Source(path).volume(), 1.0f) << path;
+                }
+                EXPECT_FALSE(Shown("Canvas/ClearEffect")) << "the return component leaves the clear image up";
+            }
+        }
+        EXPECT_FALSE(crashed) << "the autopilot crashed";
+        if (crashed) continue;
+        ASSERT_TRUE(clear) << "never cleared";
+        if (c.firstTargetLive) {
+            EXPECT_TRUE(handOver) << "the first target never handed over";
+            if (handOver) {
+                EXPECT_LT(*handOver, *clear);
+            }
+        }
+        if (c.holdBox) {
+            ASSERT_TRUE(countdownEnd) << "the hold countdown never ended";
+            EXPECT_LE(*countdownEnd, *clear);
+            EXPECT_GE(heldFrames, 3.0 / kDt - 0.5) << "held " << heldFrames * kDt << " s";
+            EXPECT_EQ(gearAtEnd, "p");
+            if (c.firstTargetLive && handOver) {
+                EXPECT_LE(*handOver - *countdownEnd, 1);
+            }
+        } else {
+            EXPECT_FALSE(countdownEnd);
+        }
+        ASSERT_FALSE(rise.empty());
+        EXPECT_NEAR(rise.front(), -220.0f, 1.0f);
+        EXPECT_NEAR(rise.back(), kClearTop, 1e-2f);
+        ASSERT_TRUE(top) << "the clear image never reached its height";
+        EXPECT_NEAR((*top - *clear) * kDt, 1.5, 2.5 * kDt);
+        ASSERT_TRUE(loadSelect);
+        EXPECT_NEAR((*loadSelect - *clear) * kDt, 1.8, 3.5 * kDt);
+        ASSERT_TRUE(selection) << "still in PlayCar after 180 s";
+        EXPECT_EQ(SceneName(), "SelectStage");
+        EXPECT_LE(*selection - *loadSelect, 2);
+    }
+}
+
+// Stage 2_3's box: counted only while the whole car lies in it.
+TEST_F(StageFlow, TheCountdownRunsOnlyWhileTheWholeCarIsInTheBox) {
+    Launch("PlayCar", "2_3");
+    const Box box = BoxOf(Final("2_3"));
+    // Turned a little, one front corner rises above the others: that one alone over the edge.
+    const float turn = 2;
+    PlaceInBox(box, {}, turn);
+    const float poke = box.centre.y + box.UprightHalf().y + 0.05f;
+    float highest = -1e9f;
+    for (Vec2 p : CarOutline()) highest = std::max(highest, p.y);
+    const Vec2 oneOut = Get("CarImage").transform().position().xy() + Vec2{0, poke - highest};
+    const Vec2 allIn = Get("CarImage").transform().position().xy();
+    Place(oneOut, turn);
+    ASSERT_EQ(OutsideUpright(box), 1);
+    for (int i = 0; i < 4 * 60; ++i) {
+        Frames(1);
+        ASSERT_FALSE(dm().countDownNow) << "frame " << i;
+        ASSERT_FALSE(Shown("Canvas/CountDown")) << "frame " << i;
+    }
+
+    Place(allIn, turn);
+    ASSERT_EQ(OutsideUpright(box), 0);
+    Frames(1);
+    EXPECT_TRUE(dm().countDownNow);
+    ASSERT_TRUE(Shown("Canvas/CountDown"));
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_3");
+    Seconds(0.9);
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_3");
+    Seconds(0.2);
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_2");
+    Shot("countdown_2.png");
+
+    // One corner backs out while "2" shows.
+    Place(oneOut, turn);
+    Frames(1);
+    EXPECT_FALSE(dm().countDownNow);
+    EXPECT_FALSE(Shown("Canvas/CountDown"));
+    Seconds(1.5);
+    EXPECT_FALSE(Shown("Canvas/CountDown"));
+    EXPECT_FALSE(dm().countDownEnd);
+
+    // Back in: the count starts over.
+    Place(allIn, turn);
+    Frames(1);
+    ASSERT_TRUE(Shown("Canvas/CountDown"));
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_3");
+    Seconds(0.9);
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_3");
+    Seconds(1.0);
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_2");
+    Seconds(1.0);
+    EXPECT_EQ(SpriteOf("Canvas/CountDown"), "countdown_1");
+    // The gear is in P throughout: the count ends without a pointer and the stage clears.
+    Seconds(0.2);
+    EXPECT_TRUE(dm().countDownEnd);
+    EXPECT_TRUE(dm().clearStage);
+    EXPECT_EQ(TimesLogged("pointer p on"), 0);
+    EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+}
+
+// A turned box is judged by the upright rectangle around it.
+TEST_F(StageFlow, ATurnedBoxHoldsWhatItsUprightRectangleHolds) {
+    struct Case {
+        const char* what;
+        Vec2 shift;  // from the box's centre
+        bool inside;
+    };
+    const Case cases[] = {
+        {"centred, poking out of the drawn box", {0, 0}, true},
+        {"beside where the unturned box was", {5, 0}, true},
+        {"over the rectangle's top edge", {0, 2.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Launch("PlayCar", "2_3");
+        Get(Final("2_3")).transform().SetRotation(45);
+        const Box box = BoxOf(Final("2_3"));
+        ASSERT_NEAR(box.rotation, 45.0f, 1e-3f);
+        // The car stands upright, lengthwise as the unturned box would have it.
+        PlaceInBox(Box{box.centre, box.size, 0}, c.shift);
+        ASSERT_GT(OutsideDrawn(box), 0) << "the car should poke out of the drawn box";
+        ASSERT_EQ(OutsideUpright(box) == 0, c.inside);
+        Seconds(0.5);
+        EXPECT_FALSE(dm().isGameOver);
+        EXPECT_EQ(dm().countDownNow, c.inside);
+        EXPECT_EQ(Shown("Canvas/CountDown"), c.inside);
+    }
+}
+
+// The count over with the gear in D: the pointer to P, placed beside the lever on the side away
+// from the wheel, until the gear is in P.
+TEST_F(StageFlow, AfterTheCountThePointerShowsTheWayToPark) {
+    struct Case {
+        const char* side;
+        const char* sprite;
+    };
+    const Case cases[] = {{"left", "pointer_p_left"}, {"right", "pointer_p_right"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        logLines.clear();
+        Launch("PlayCar", "2_3", {2636, 1080}, std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
+        const Vec2 brake = Centre("Canvas/PedalBreak");
+        Down(41, brake);
+        Shift("r", false);
+        Shift("n", false);
+        Shift("d", false);
+        ASSERT_EQ(dm().gearPos, "d");
+        PlaceInBox(BoxOf(Final("2_3")));
+        Frames(1);
+        ASSERT_TRUE(dm().countDownNow);
+        const Vec2 standing = Get("CarImage").transform().position().xy();
+        Seconds(2.9);
+        EXPECT_EQ(TimesLogged("pointer p on"), 0);
+        EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+        Seconds(0.2);
+        EXPECT_EQ(TimesLogged("pointer p on"), 1);
+        ASSERT_TRUE(Get("Canvas/Hints/PointerP").activeInHierarchy());
+        EXPECT_EQ(SpriteOf("Canvas/Hints/PointerP"), c.sprite);
+        const auto gear = Corners("Canvas/Gear");
+        const float x = std::string(c.side) == "left" ? gear[3].x + 100 : gear[0].x - 100;
+        const float y = gear[0].y + (gear[1].y - gear[0].y) * 0.87f;
+        const Vec2 anchored = Comp<engine::RectTransform>("Canvas/Hints/PointerP").anchoredPosition();
+        EXPECT_NEAR(anchored.x, x, 1e-2f);
+        EXPECT_NEAR(anchored.y, y, 1e-2f);
+        // And it is drawn there.
+        const Vec2 drawn = Centre("Canvas/Hints/PointerP");
+        EXPECT_NEAR(drawn.x, x, 0.5f);
+        EXPECT_NEAR(drawn.y, y, 0.5f);
+        Seconds(1);
+        EXPECT_EQ(TimesLogged("pointer p on"), 1);
+        EXPECT_TRUE(Shown("Canvas/Hints/PointerP"));
+        EXPECT_FALSE(dm().countDownEnd);
+        EXPECT_EQ(Get("CarImage").transform().position().xy(), standing);
+
+        Shift("p", false);
+        ASSERT_EQ(dm().gearPos, "p");
+        EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+        EXPECT_TRUE(dm().countDownEnd);
+        EXPECT_TRUE(dm().clearStage);
+        EXPECT_EQ(TimesLogged("pointer p on"), 1);
+        Up(41, brake);
+    }
+}
+
+// The accelerator in P points at the brake and the lever; in D it just drives.
+TEST_F(StageFlow, TheAcceleratorInParkShowsTheBrakeAndGearHint) {
+    struct Case {
+        const char* side;
+        const char* sprite;
+    };
+    const Case cases[] = {{"left", "pointer_p_left"}, {"right", "pointer_p_right"}};
+    const char* hint = "Canvas/Hints/PointerBreakAndGear";
+    const std::string pointerP = std::string(hint) + "/PointerPWithAccel";
+    const std::string pointerBrake = std::string(hint) + "/PointerBreakWithAccel";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        Launch("PlayCar", "1_1", {2636, 1080}, std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
+        ASSERT_FALSE(Shown(hint));
+        const Vec2 accel = Centre("Canvas/PedalAccel");
+        Down(45, accel);
+        ASSERT_TRUE(Shown(hint));
+        EXPECT_TRUE(Get(pointerP).activeInHierarchy());
+        EXPECT_TRUE(Get(pointerBrake).activeInHierarchy());
+        EXPECT_EQ(SpriteOf(pointerP), c.sprite);
+        const auto gear = Corners("Canvas/Gear");
+        const auto brake = Corners("Canvas/PedalBreak");
+        const Vec2 atP{std::string(c.side) == "left" ? gear[3].x + 100 : gear[0].x - 100,
+                       gear[0].y + (gear[1].y - gear[0].y) * 0.87f};
+        const Vec2 aboveBrake{(brake[0].x + brake[2].x) / 2, brake[2].y + 100};
+        EXPECT_NEAR(Centre(pointerP).x, atP.x, 0.5f);
+        EXPECT_NEAR(Centre(pointerP).y, atP.y, 0.5f);
+        EXPECT_NEAR(Centre(pointerBrake).x, aboveBrake.x, 0.5f);
+        EXPECT_NEAR(Centre(pointerBrake).y, aboveBrake.y, 0.5f);
+        Up(45, accel);
+        EXPECT_FALSE(Shown(hint));
+        EXPECT_FALSE(Shown(pointerP));
+        EXPECT_FALSE(Shown(pointerBrake));
+
+        ShiftToDrive();
+        ASSERT_EQ(dm().gearPos, "d");
+        Down(45, accel);
+        EXPECT_TRUE(dm().accelPedal);
+        EXPECT_FALSE(Shown(hint));
+        Frames(10);
+        EXPECT_FALSE(Shown(hint));
+        Up(45, accel);
+    }
+}
+
+// A crash with no banner to load: the panel after the crash image's second, the controls gone,
+// the music faded out, the lever back at P.
+TEST_F(StageFlow, ACrashWithoutABannerEndsInThePanelAfterOneSecond) {
+    Launch("PlayCar", "free_parking");
+    engine::AudioSource& music = Source("BackGroudAudio");
+    ASSERT_TRUE(music.isPlaying()) << "free parking plays music";
+    ShiftToDrive();
+    auto& indicator = Comp<engine::RectTransform>("Canvas/Gear/GearPos");
+    ASSERT_NE(indicator.anchorMin(), Vec2(0.07f, 0.77f));
+    Down(45, Centre("Canvas/PedalAccel"));
+    for (int i = 0; i < 60 * 60 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver) << "drove a minute without hitting anything";
+    // Counted in frames from the one that saw the crash.
+    std::optional<int> panel;
+    for (int frame = 0; frame <= 90; ++frame) {
+        if (Shown("Canvas/GameOverPannel")) {
+            panel = frame;
+            break;
+        }
+        Frames(1);
+    }
+    ASSERT_TRUE(panel) << "no panel 1.5 s after the crash";
+    EXPECT_GE(*panel * kDt, 0.95);
+    EXPECT_LE(*panel * kDt, 1.0 + 2 * kDt);
+    Shot("game_over_panel.png");
+    for (const char* control : {"Canvas/SteeringWheel", "Canvas/PedalBreak", "Canvas/PedalAccel", "Canvas/Gear",
+                                "Canvas/ClickHomeButton", "Canvas/CrashEffect"}) {
+        EXPECT_FALSE(Shown(control)) << control;
+    }
+    Seconds(0.2);
+    EXPECT_GT(music.volume(), 0.0f);
+    EXPECT_LT(music.volume(), 1.0f);
+    Seconds(0.3);
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+    EXPECT_EQ(dm().gearPos, "p");
+    EXPECT_EQ(indicator.anchorMin(), Vec2(0.07f, 0.77f));
+    EXPECT_EQ(indicator.anchorMax(), Vec2(0.44f, 0.98f));
+    EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
+}
+
+// A replay in the middle of a hold countdown puts the stage back as it started.
+TEST_F(StageFlow, ReplayDuringAHoldCountdownStartsAfresh) {
+    Launch("PlayCar", "2_3");
+    PlaceInBox(BoxOf(Final("2_3")));
+    Seconds(1.5);
+    ASSERT_TRUE(dm().countDownNow);
+    ASSERT_EQ(SpriteOf("Canvas/CountDown"), "countdown_2");
+    Comp<game::StartSetUp>("StartSetUp").ClickReplayButton();
+    ExpectFreshAttempt("2_3", /*firstTargetLive=*/false);
+}
+
+// A crash after a stage-3 box has handed over: the replay gives the box back.
+TEST_F(StageFlow, ReplayAfterACrashPastTheBoxGivesTheBoxBack) {
+    Launch("PlayCar", "3_1");
+    PlaceInBox(BoxOf(First("3_1")));
+    for (int i = 0; i < 4 * 60 && !dm().countDownEnd; ++i) Frames(1);
+    ASSERT_TRUE(dm().countDownEnd);
+    Frames(1);
+    ASSERT_FALSE(Shown(First("3_1")));
+    ASSERT_TRUE(Shown(Final("3_1")));
+    // Backwards out of the bay, across the lane, into the kerb.
+    Shift("r");
+    for (int i = 0; i < 20 * 60 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    Seconds(1.2);
+    ASSERT_TRUE(Shown("Canvas/GameOverPannel"));
+    Tap("Canvas/GameOverPannel/ClickReplayButton");
+    ExpectFreshAttempt("3_1", /*firstTargetLive=*/true);
+}
+
+// After a stage-3 box: the final target with its pop-up, no clear, and no second count although
+// the car still stands where the box was.
+TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
+    for (const char* stage : {"3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+        SCOPED_TRACE(stage);
+        logLines.clear();
+        Launch("PlayCar", stage);
+        const Box box = BoxOf(First(stage));
+        PlaceInBox(box);
+        ASSERT_EQ(OutsideUpright(box), 0);
+        int frames = 0;
+        for (; frames < 4 * 60 && !dm().countDownEnd; ++frames) Frames(1);
+        ASSERT_TRUE(dm().countDownEnd);
+        ASSERT_FALSE(dm().isGameOver);
+        EXPECT_GE(frames, 3.0 / kDt - 0.5);
+        Frames(1);
+        EXPECT_FALSE(Shown(First(stage)));
+        ASSERT_TRUE(Shown(Final(stage)));
+        ASSERT_TRUE(Shown("Canvas/GamePopup"));
+        EXPECT_EQ(SpriteOf("Canvas/GamePopup"), "arrow_direction");
+        auto& popup = Comp<engine::RectTransform>("Canvas/GamePopup");
+        EXPECT_NEAR(popup.anchorMin().x, 0.45f, 1e-6f);
+        EXPECT_NEAR(popup.anchorMin().y, 0.80f, 1e-6f);
+        EXPECT_NEAR(popup.anchorMax().x, 0.55f, 1e-6f);
+        EXPECT_NEAR(popup.anchorMax().y, 0.90f, 1e-6f);
+        EXPECT_EQ(TimesLogged("pointer p on"), 0);
+        for (int i = 0; i < 4 * 60; ++i) {
+            Frames(1);
+            ASSERT_FALSE(dm().clearStage) << "frame " << i;
+            ASSERT_FALSE(dm().countDownNow) << "frame " << i;
+            ASSERT_FALSE(Shown("Canvas/CountDown")) << "frame " << i;
+            if (i == 170) {
+                EXPECT_TRUE(Shown("Canvas/GamePopup"));
+            }
+            if (i == 190) {
+                EXPECT_FALSE(Shown("Canvas/GamePopup"));
+            }
+        }
+        EXPECT_EQ(OutsideUpright(box), 0) << "the car has moved out of the old box";
+        EXPECT_TRUE(dm().countDownEnd);
+        EXPECT_TRUE(Shown(Final(stage)));
+    }
+}
+
+}  // namespace
