@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameManager/DataManager.h"
@@ -54,9 +55,18 @@ BENCHMARK(BM_DrivingFrameNoRender)->Unit(benchmark::kMicrosecond)->Iterations(60
 // straight runs to merge), measured on the track component alone.
 class TrackOnly : public engine::Component {};
 
-void BM_TyreTracksAfterMinutes(benchmark::State& state) {
+void TyreTracks(benchmark::State& state, bool draw) {
     const int minutes = static_cast<int>(state.range(0));
     engine::Engine eng;
+    std::unique_ptr<engine::RenderSystem> render;
+    if (draw) {
+        engine::Renderer::Options ro;
+        ro.headless = true;
+        ro.width = 2636;
+        ro.height = 1080;
+        render = std::make_unique<engine::RenderSystem>(eng, ro, nullptr);
+        render->SetRenderEveryFrame(false);
+    }
     engine::SceneObject* carObj = nullptr;
     game::TrackRenderer* tracks = nullptr;
     eng.scenes().Register("T", [&](engine::Scene& s) {
@@ -73,6 +83,7 @@ void BM_TyreTracksAfterMinutes(benchmark::State& state) {
         tracks->lineRenderer_2 = &l2;
         tracks->character_1 = &left.transform();
         tracks->character_2 = &right.transform();
+        s.CreateObject("Camera").AddComponent<engine::Camera>().orthographicSize = 55;
     });
     eng.scenes().LoadSceneNow("T");
     // A full-lock circle at creeping speed: 6 units and 18 degrees a second.
@@ -82,10 +93,19 @@ void BM_TyreTracksAfterMinutes(benchmark::State& state) {
         eng.loop().Frame(kDt);
     };
     for (int i = 0; i < minutes * 60 * 60; ++i) drive();
-    for (auto _ : state) drive();
+    for (auto _ : state) {
+        drive();
+        if (render) render->RenderNow();
+    }
     state.counters["pointsTouched"] = static_cast<double>(tracks->pointsTouchedLastFrame());
     state.counters["linePoints"] = static_cast<double>(tracks->lineRenderer_1->positionCount());
 }
+
+void BM_TyreTracksAfterMinutes(benchmark::State& state) { TyreTracks(state, false); }
 BENCHMARK(BM_TyreTracksAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same, with the frame drawn: what the lines cost the renderer once they are long.
+void BM_TyreTracksDrawnAfterMinutes(benchmark::State& state) { TyreTracks(state, true); }
+BENCHMARK(BM_TyreTracksDrawnAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

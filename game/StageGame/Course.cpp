@@ -18,7 +18,9 @@ struct CourseError {
     std::string message;
 };
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 // Reads one JSON object field by field, remembering where it is for the messages, and reports
 // keys nobody asked about (usually a misspelt optional field that would silently fall back to
@@ -119,7 +121,9 @@ private:
     std::set<std::string> used_;
 };
 
-std::string Indexed(const std::string& key, size_t i) { return key + "[" + std::to_string(i) + "]"; }
+std::string Indexed(const std::string& key, size_t i) {
+    return key + "[" + std::to_string(i) + "]";
+}
 
 const char* const kColors[] = {"white", "yellow", "red", "blue", "green"};
 
@@ -127,7 +131,8 @@ std::string ReadColor(FieldReader& r, const std::string& fallback) {
     const std::string color = r.String("color", fallback);
     for (const char* c : kColors)
         if (color == c) return color;
-    FieldReader::Fail(r.Path("color"), "unknown color " + Quote(color) + " (known: white, yellow, red, blue, green)");
+    FieldReader::Fail(r.Path("color"),
+                      "unknown color " + Quote(color) + " (known: white, yellow, red, blue, green)");
 }
 
 CourseRect ReadRect(FieldReader& r) {
@@ -139,7 +144,8 @@ CourseRect ReadRect(FieldReader& r) {
 }
 
 PavedArea ReadPaved(const json& v, const std::string& path) {
-    if (!v.is_array() || v.size() != 4 || !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
+    if (!v.is_array() || v.size() != 4 ||
+        !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
         FieldReader::Fail(path, "expected [x0, y0, x1, y1] of numbers");
     PavedArea area{{v[0].get<float>(), v[1].get<float>()}, {v[2].get<float>(), v[3].get<float>()}};
     if (!(area.min.x < area.max.x) || !(area.min.y < area.max.y))
@@ -169,7 +175,8 @@ CourseObstacle ReadObstacle(const json& v, const std::string& path, std::vector<
 CourseMarking ReadMarking(const json& v, const std::string& path, std::vector<std::string>& warnings) {
     FieldReader r(v, path, warnings);
     CourseMarking m;
-    m.kind = r.Choice<MarkingKind>("kind", {{"line", MarkingKind::Line}, {"rect", MarkingKind::Rect}, {"arrow", MarkingKind::Arrow}});
+    m.kind = r.Choice<MarkingKind>(
+        "kind", {{"line", MarkingKind::Line}, {"rect", MarkingKind::Rect}, {"arrow", MarkingKind::Arrow}});
     switch (m.kind) {
         case MarkingKind::Line:
             m.from = r.Point("from");
@@ -197,7 +204,8 @@ CourseMarking ReadMarking(const json& v, const std::string& path, std::vector<st
 CourseTarget ReadTarget(FieldReader& parent, std::string_view key, std::vector<std::string>& warnings) {
     FieldReader r(parent.Required(key), parent.Path(key), warnings);
     CourseTarget t;
-    t.kind = r.Choice<TargetKind>("kind", {{"none", TargetKind::None}, {"area", TargetKind::Area}, {"box", TargetKind::Box}});
+    t.kind = r.Choice<TargetKind>(
+        "kind", {{"none", TargetKind::None}, {"area", TargetKind::Area}, {"box", TargetKind::Box}});
     if (t.kind != TargetKind::None) t.rect = ReadRect(r);
     r.WarnUnknownKeys();
     return t;
@@ -213,7 +221,8 @@ PathLeg ReadLeg(const json& v, const std::string& path, std::vector<std::string>
     } else {
         const std::string gear = r.String("gear");
         if (gear != "d" && gear != "r")
-            FieldReader::Fail(r.Path("gear"), "unknown gear " + Quote(gear) + " (a leg drives in \"d\" or \"r\")");
+            FieldReader::Fail(r.Path("gear"),
+                              "unknown gear " + Quote(gear) + " (a leg drives in \"d\" or \"r\")");
         leg.gear = gear;
         leg.to = r.Point("to");
         leg.speed = r.Number("speed", leg.speed);
@@ -225,7 +234,6 @@ PathLeg ReadLeg(const json& v, const std::string& path, std::vector<std::string>
     r.WarnUnknownKeys();
     return leg;
 }
-
 
 }  // namespace
 
@@ -273,7 +281,8 @@ CourseParseResult Course::Parse(std::string_view jsonText) {
         c.firstTarget = ReadTarget(r, "firstTarget", result.warnings);
         c.finalTarget = ReadTarget(r, "finalTarget", result.warnings);
         const json& legs = r.Array("autopilot");
-        for (size_t i = 0; i < legs.size(); ++i) c.autopilot.push_back(ReadLeg(legs[i], Indexed("autopilot", i), result.warnings));
+        for (size_t i = 0; i < legs.size(); ++i)
+            c.autopilot.push_back(ReadLeg(legs[i], Indexed("autopilot", i), result.warnings));
         r.WarnUnknownKeys();
         result.course = std::move(c);
     } catch (const CourseError& e) {
@@ -286,7 +295,8 @@ Course Course::Load(std::string_view jsonText, std::string_view fileName) {
     CourseParseResult parsed = Parse(jsonText);
     for (const auto& w : parsed.warnings) engine::Log::Warning("course " + std::string(fileName) + ": " + w);
     if (!parsed.course) {
-        engine::Log::Error("course " + std::string(fileName) + ": " + parsed.error + "; the stage has an empty course");
+        engine::Log::Error("course " + std::string(fileName) + ": " + parsed.error +
+                           "; the stage has an empty course");
         return Course{};
     }
     return std::move(*parsed.course);
@@ -294,29 +304,40 @@ Course Course::Load(std::string_view jsonText, std::string_view fileName) {
 
 const char* Course::KindName(ObstacleKind kind) {
     switch (kind) {
-        case ObstacleKind::Kerb: return "kerb";
-        case ObstacleKind::Wall: return "wall";
-        case ObstacleKind::Cone: return "cone";
-        case ObstacleKind::Bollard: return "bollard";
-        case ObstacleKind::Car: return "car";
+        case ObstacleKind::Kerb:
+            return "kerb";
+        case ObstacleKind::Wall:
+            return "wall";
+        case ObstacleKind::Cone:
+            return "cone";
+        case ObstacleKind::Bollard:
+            return "bollard";
+        case ObstacleKind::Car:
+            return "car";
     }
     return "?";
 }
 
 const char* Course::KindName(MarkingKind kind) {
     switch (kind) {
-        case MarkingKind::Line: return "line";
-        case MarkingKind::Rect: return "rect";
-        case MarkingKind::Arrow: return "arrow";
+        case MarkingKind::Line:
+            return "line";
+        case MarkingKind::Rect:
+            return "rect";
+        case MarkingKind::Arrow:
+            return "arrow";
     }
     return "?";
 }
 
 const char* Course::KindName(TargetKind kind) {
     switch (kind) {
-        case TargetKind::None: return "none";
-        case TargetKind::Area: return "area";
-        case TargetKind::Box: return "box";
+        case TargetKind::None:
+            return "none";
+        case TargetKind::Area:
+            return "area";
+        case TargetKind::Box:
+            return "box";
     }
     return "?";
 }

@@ -42,10 +42,10 @@ enum class MarkingKind { Line, Rect, Arrow };
 
 struct CourseMarking {
     MarkingKind kind = MarkingKind::Line;
-    engine::Vec2 from, to;      // line
-    CourseRect rect;            // rect (outline) and arrow (pos and rotation; arrows point along +y)
-    float width = 0.5f;         // stroke width of lines and rect outlines
-    float length = 8.0f;        // arrow length
+    engine::Vec2 from, to;  // line
+    CourseRect rect;        // rect (outline) and arrow (pos and rotation; arrows point along +y)
+    float width = 0.5f;     // stroke width of lines and rect outlines
+    float length = 8.0f;    // arrow length
     std::string color = "white";
 };
 

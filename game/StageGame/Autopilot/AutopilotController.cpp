@@ -1,5 +1,6 @@
 #include "game/StageGame/Autopilot/AutopilotController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -10,9 +11,12 @@ constexpr float kCreepTolerance = 0.01f;
 // Below a leg's speed by this much the accelerator goes down again; above it, it comes up. The
 // band keeps the finger from tapping the pedal every frame while creeping pulls the speed back.
 constexpr float kAccelBand = 0.25f;
+constexpr float kMinPressSec = 0.15f;
 constexpr float kMinSegment = 1e-3f;
 
-float Cross(engine::Vec2 a, engine::Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(engine::Vec2 a, engine::Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 }  // namespace
 
@@ -59,7 +63,6 @@ void AutopilotController::BeginRoute(const CarState& car) {
     route_.reversing = legs_[index_].gear == "r";
     route_.points.push_back(car.position);
     route_.lengths.push_back(0.0f);
-    route_.legEnds.clear();
     for (size_t i = route_.firstLeg; i <= route_.lastLeg; ++i) {
         const engine::Vec2 p = legs_[i].to;
         const float step = (p - route_.points.back()).Length();
@@ -167,15 +170,22 @@ DriverCommand AutopilotController::Drive(const CarState& car, float dtSec) {
 
     const float target = legs_[index_].speed;
     const float speed = std::fabs(car.speed);
+    bool press = accelHeld_;
     if (target <= CarKinematics::kCreepSpeed + kCreepTolerance) {
-        accelHeld_ = false;
+        press = false;
     } else if (target >= CarKinematics::kAccelMaxSpeed) {
-        accelHeld_ = true;  // at top speed the held pedal simply holds it
+        press = true;  // at top speed the held pedal simply holds it
     } else if (accelHeld_ && speed >= target) {
-        accelHeld_ = false;
+        press = false;
     } else if (!accelHeld_ && speed < target - kAccelBand) {
-        accelHeld_ = true;
+        press = true;
     }
+    // A press that has just begun is not taken back at once (a leg ending, say): a finger
+    // tapping the pedal for a frame or two reads as a fault on screen.
+    if (accelHeld_ && !press && accelPressedSec_ < kMinPressSec) press = true;
+    if (press && !accelHeld_) accelPressedSec_ = 0;
+    if (press) accelPressedSec_ += dtSec;
+    accelHeld_ = press;
     cmd.accel = accelHeld_;
     return cmd;
 }

@@ -56,10 +56,11 @@ private:
     size_t index_ = 0;
     Route route_;
     bool routeLive_ = false;
-    size_t segment_ = 0;   // route segment the car was last found on
+    size_t segment_ = 0;  // route segment the car was last found on
     float progress_ = 0;
     bool stopping_ = false;
     bool accelHeld_ = false;
+    float accelPressedSec_ = 0;
     bool holdEnded_ = false;
 };
 

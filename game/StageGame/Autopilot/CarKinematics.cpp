@@ -24,15 +24,14 @@ float DriveLaw(float speed, float sign, bool accel, bool brake, float dtSec) {
     const float forward = speed * sign;  // speed as seen along the gear's own direction
     if (accel) {
         if (forward < CarKinematics::kAccelMaxSpeed) {
-            const float next = std::min(CarKinematics::kAccelMaxSpeed,
-                                        forward + CarKinematics::kAccelAcceleration * dtSec);
+            const float next =
+                std::min(CarKinematics::kAccelMaxSpeed, forward + CarKinematics::kAccelAcceleration * dtSec);
             return next * sign;
         }
         return brake ? Brake(speed, dtSec) : speed;
     }
     if (brake) return Brake(speed, dtSec);
-    return MoveTowards(forward, CarKinematics::kCreepSpeed, CarKinematics::kCreepAcceleration * dtSec) *
-           sign;
+    return MoveTowards(forward, CarKinematics::kCreepSpeed, CarKinematics::kCreepAcceleration * dtSec) * sign;
 }
 
 // handleAngle × |handleAngle| × kTurnFactor is the heading rate (degrees a second) per unit of
@@ -133,7 +132,8 @@ void CarKinematics::Move(CarState& car, float dtSec) {
 }
 
 void CarKinematics::Step(CarState& car, const DriverCommand& command, float dtSec) {
-    if (!command.gear.empty() && CanShift(car.gear, command.gear, command.brake, car.speed)) car.gear = command.gear;
+    if (!command.gear.empty() && CanShift(car.gear, command.gear, command.brake, car.speed))
+        car.gear = command.gear;
     car.handleAngle = SteerTowards(car.handleAngle, command.handleAngle, dtSec);
     car.speed = NextSpeed(car.speed, car.gear, command.accel, command.brake, dtSec);
     Move(car, dtSec);

@@ -32,7 +32,7 @@ struct DriverCommand {
 // without a scene.
 class CarKinematics {
 public:
-    static constexpr float kUnitsPerSpeed = 6.0f;     // world units per second at speed 1
+    static constexpr float kUnitsPerSpeed = 6.0f;  // world units per second at speed 1
     static constexpr float kMaxHandleAngle = 45.0f;
     static constexpr float kAccelMaxSpeed = 2.0f;
     static constexpr float kAccelAcceleration = 2.0f;

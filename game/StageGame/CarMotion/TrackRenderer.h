@@ -21,15 +21,16 @@ namespace game {
 // the scene stays open. Instead each frame touches a fixed handful of points: the new point is
 // appended, or it replaces the previous end of the line where that end lies on the straight run
 // from the point before it, or it is left out where the car has not moved. Both leave the drawn
-// line as it was, to well under a pixel. After 30 minutes' worth of kept points the oldest goes
-// as each new one comes, so memory stays bounded too.
+// line as it was, to under a pixel. Drawing is bounded too: once a line holds kMaxPoints points
+// the oldest goes as each new one comes. Curves keep about two points a second, so that is some
+// twenty minutes of steady turning (and far longer with straights and stops): only the far end of
+// a very old trail fades, where a player no longer looks, while the frame time stays flat.
 class TrackRenderer : public engine::Component {
 public:
     // A point closer than this to the straight line that replaces it is not missed: at the game's
-    // zoom (about 9 pixels per world unit) it is a twentieth of a pixel.
-    static constexpr float kStraightToleranceWorld = 0.005f;
-    // Half an hour of one point per frame at 60 frames per second.
-    static constexpr size_t kMaxPoints = 30 * 60 * 60;
+    // zoom (about 10 pixels per world unit at 1080 lines) it is half a pixel.
+    static constexpr float kStraightToleranceWorld = 0.05f;
+    static constexpr size_t kMaxPoints = 3000;
 
     engine::LineRenderer* lineRenderer_1 = nullptr;
     engine::LineRenderer* lineRenderer_2 = nullptr;

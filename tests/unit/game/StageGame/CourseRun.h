@@ -34,7 +34,9 @@ inline std::string ReadText(const std::string& path) {
     return ss.str();
 }
 
-inline float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 // Separating-axis test for two convex polygons; touching edges count as contact.
 template <typename A, typename B>
@@ -101,10 +103,10 @@ struct RunResult {
     float timeSec = 0;
     float firstReachedSec = -1;
     float minClearance = INFINITY;
-    std::string closest;           // the obstacle that came nearest
+    std::string closest;  // the obstacle that came nearest
     float closestAtSec = 0;
     std::string crashInto;
-    std::vector<std::string> faults;  // broken rules of the stage flow
+    std::vector<std::string> faults;    // broken rules of the stage flow
     std::vector<game::CarState> trace;  // a few states a second, for drawings
     std::vector<size_t> holdFrames;     // trace indices at the end of each hold
 };
@@ -130,7 +132,8 @@ inline RunResult DriveCourse(const game::Course& course, float limitSec = 180.0f
         float radius;
     };
     std::vector<Near> obstacles;
-    for (const auto& o : course.obstacles) obstacles.push_back({&o, o.rect.Corners(), o.rect.size.Length() * 0.5f});
+    for (const auto& o : course.obstacles)
+        obstacles.push_back({&o, o.rect.Corners(), o.rect.size.Length() * 0.5f});
 
     int frame = 0;
     for (; r.timeSec < limitSec; ++frame) {
@@ -143,7 +146,8 @@ inline RunResult DriveCourse(const game::Course& course, float limitSec = 180.0f
         const Vec2 centre = car.position + game::CarKinematics::Forward(car.headingDeg) * 5.15f;
         for (const Near& n : obstacles) {
             // The car reaches 8.8 units from its centre; farther obstacles cannot be the nearest.
-            if ((n.o->rect.pos - centre).Length() - n.radius - 8.8f > std::min(r.minClearance, 30.0f)) continue;
+            if ((n.o->rect.pos - centre).Length() - n.radius - 8.8f > std::min(r.minClearance, 30.0f))
+                continue;
             const float d = Distance(poly, n.corners);
             if (d < r.minClearance) {
                 r.minClearance = d;
@@ -198,7 +202,8 @@ inline RunResult DriveCourse(const game::Course& course, float limitSec = 180.0f
             r.firstReached = true;
             r.firstReachedSec = r.timeSec;
             // The final area's trigger must see the car come in, not find it already there.
-            if (course.finalTarget.kind == game::TargetKind::Area && Overlaps(poly, course.finalTarget.rect.Corners()))
+            if (course.finalTarget.kind == game::TargetKind::Area &&
+                Overlaps(poly, course.finalTarget.rect.Corners()))
                 r.faults.push_back("the final area is already under the car when it appears");
             continue;
         }
@@ -246,13 +251,15 @@ inline void WriteSvg(const game::Course& course, const RunResult& run, const std
         << (hi.y - lo.y) * scale << "\">\n";
     out << "<rect width=\"100%\" height=\"100%\" fill=\"#5d9a45\"/>\n";
     for (const auto& p : course.paved)
-        out << "<rect x=\"" << X(p.min.x) << "\" y=\"" << Y(p.max.y) << "\" width=\"" << (p.max.x - p.min.x) * scale
-            << "\" height=\"" << (p.max.y - p.min.y) * scale << "\" fill=\"#55595e\"/>\n";
+        out << "<rect x=\"" << X(p.min.x) << "\" y=\"" << Y(p.max.y) << "\" width=\""
+            << (p.max.x - p.min.x) * scale << "\" height=\"" << (p.max.y - p.min.y) * scale
+            << "\" fill=\"#55595e\"/>\n";
     for (const auto& m : course.markings) {
         const std::string c = color(m.color);
         if (m.kind == game::MarkingKind::Line) {
-            out << "<line x1=\"" << X(m.from.x) << "\" y1=\"" << Y(m.from.y) << "\" x2=\"" << X(m.to.x) << "\" y2=\""
-                << Y(m.to.y) << "\" stroke=\"" << c << "\" stroke-width=\"" << m.width * scale << "\"/>\n";
+            out << "<line x1=\"" << X(m.from.x) << "\" y1=\"" << Y(m.from.y) << "\" x2=\"" << X(m.to.x)
+                << "\" y2=\"" << Y(m.to.y) << "\" stroke=\"" << c << "\" stroke-width=\"" << m.width * scale
+                << "\"/>\n";
         } else if (m.kind == game::MarkingKind::Rect) {
             poly(m.rect.Corners(), "fill=\"none\" stroke=\"" + c + "\" stroke-width=\"" +
                                        std::to_string(m.width * scale) + "\"");
@@ -263,7 +270,8 @@ inline void WriteSvg(const game::Course& course, const RunResult& run, const std
                                                Vec2{0.0f, 0.5f * L},        Vec2{-0.3f * L, 0.1f * L},
                                                Vec2{-0.12f * L, 0.1f * L}};
             std::array<Vec2, 7> world;
-            for (size_t i = 0; i < shape.size(); ++i) world[i] = m.rect.pos + engine::Rotate(shape[i], m.rect.rotationDeg);
+            for (size_t i = 0; i < shape.size(); ++i)
+                world[i] = m.rect.pos + engine::Rotate(shape[i], m.rect.rotationDeg);
             poly(world, "fill=\"" + c + "\"");
         }
     }
@@ -284,15 +292,20 @@ inline void WriteSvg(const game::Course& course, const RunResult& run, const std
         poly(o.rect.Corners(), "fill=\"" + fill + "\" stroke=\"#222\" stroke-width=\"1\"");
     }
     for (size_t i = 0; i < run.trace.size(); i += 6)
-        poly(game::CarKinematics::WorldPolygon(run.trace[i]), "fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.35\"");
+        poly(game::CarKinematics::WorldPolygon(run.trace[i]),
+             "fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.35\"");
     for (size_t i : run.holdFrames)
-        poly(game::CarKinematics::WorldPolygon(run.trace[i]), "fill=\"none\" stroke=\"#ffb020\" stroke-width=\"2\"");
-    poly(game::CarKinematics::WorldPolygon({}, 0), "fill=\"#e5484d\" fill-opacity=\"0.5\" stroke=\"#e5484d\"");
+        poly(game::CarKinematics::WorldPolygon(run.trace[i]),
+             "fill=\"none\" stroke=\"#ffb020\" stroke-width=\"2\"");
+    poly(game::CarKinematics::WorldPolygon({}, 0),
+         "fill=\"#e5484d\" fill-opacity=\"0.5\" stroke=\"#e5484d\"");
     out << "<polyline fill=\"none\" stroke=\"#e5484d\" stroke-width=\"2\" points=\"";
     for (const auto& s : run.trace) out << X(s.position.x) << "," << Y(s.position.y) << " ";
     out << "\"/>\n";
     if (!run.trace.empty())
-        poly(game::CarKinematics::WorldPolygon(run.trace.back()), run.crashed ? "fill=\"#e5484d\" stroke=\"#000\"" : "fill=\"none\" stroke=\"#000\" stroke-width=\"2\"");
+        poly(game::CarKinematics::WorldPolygon(run.trace.back()),
+             run.crashed ? "fill=\"#e5484d\" stroke=\"#000\""
+                         : "fill=\"none\" stroke=\"#000\" stroke-width=\"2\"");
     out << "</svg>\n";
 }
 

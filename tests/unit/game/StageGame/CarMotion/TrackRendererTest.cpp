@@ -193,18 +193,24 @@ TEST_F(TrackRendererTest, WorkPerFrameStaysTheSameAfterAnHourAndMemoryIsBounded)
         }
         return most;
     };
-    Frames(60 * 60 - 60);
+    using game::TrackRenderer;
+    static_assert(TrackRenderer::kMaxPoints > 600 && TrackRenderer::kMaxPoints < 60 * 60 * 60);
+    Frames(600 - 60);
+    const size_t beforeFull = mostTouchedOver(60);
+    EXPECT_EQ(line1->positionCount(), 600u);
+    EXPECT_EQ(beforeFull, 2u) << "one new corner per line";
+    Frames(60 * 60 - 600 - 60);
     const size_t afterAMinute = mostTouchedOver(60);
-    EXPECT_EQ(line1->positionCount(), 60u * 60);
+    EXPECT_EQ(line1->positionCount(), std::min<size_t>(60u * 60, TrackRenderer::kMaxPoints));
     Frames(60 * 60 * 60 - 60 * 60 - 60);
     const size_t afterAnHour = mostTouchedOver(60);
 
-    EXPECT_EQ(afterAMinute, 2u) << "one new corner per line";
-    EXPECT_LE(afterAnHour, 2 * afterAMinute) << "one new corner and one dropped oldest per line";
-    EXPECT_EQ(line1->positionCount(), game::TrackRenderer::kMaxPoints);
-    EXPECT_EQ(line2->positionCount(), game::TrackRenderer::kMaxPoints);
-    // The oldest corner kept is half an hour old.
-    const long firstKept = mover->frame - static_cast<long>(game::TrackRenderer::kMaxPoints);
+    EXPECT_LE(afterAMinute, 4u) << "a new corner per line, and the oldest dropped once the line is full";
+    EXPECT_LE(afterAnHour, 4u);
+    EXPECT_EQ(line1->positionCount(), TrackRenderer::kMaxPoints);
+    EXPECT_EQ(line2->positionCount(), TrackRenderer::kMaxPoints);
+    // The oldest corner kept is kMaxPoints frames old.
+    const long firstKept = mover->frame - static_cast<long>(TrackRenderer::kMaxPoints);
     EXPECT_EQ(line1->GetPosition(0), (mover->path(firstKept) + Vec3{-1, 0, 0}));
 }
 
