@@ -172,10 +172,13 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
             case ObstacleKind::Bollard: sprite = "bollard"; break;
             case ObstacleKind::Car: sprite = "car_body_" + std::to_string(std::clamp(ob.color, 0, 9)); break;
         }
-        // Kerbs and walls are drawn lengthwise: their sprites are wider than tall.
+        // Kerb and wall sprites are drawn lengthwise (wider than tall), car sprites nose up (taller
+        // than wide): a box the other way round gets its sprite turned a quarter, not stretched.
         Vec2 drawSize = ob.rect.size;
         float drawRotation = ob.rect.rotationDeg;
-        if ((ob.kind == ObstacleKind::Kerb || ob.kind == ObstacleKind::Wall) && drawSize.y > drawSize.x) {
+        const bool lengthwise = ob.kind == ObstacleKind::Kerb || ob.kind == ObstacleKind::Wall;
+        const bool upright = ob.kind == ObstacleKind::Car;
+        if ((lengthwise && drawSize.y > drawSize.x) || (upright && drawSize.x > drawSize.y)) {
             drawSize = {drawSize.y, drawSize.x};
             drawRotation += 90;
         }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/SpriteRenderer.h"
 #include "tests/scenarios/SessionFixture.h"
 
 namespace {
@@ -215,6 +216,32 @@ TEST_F(Driving, ControlsAreLaidOutForTheScreenAndTheWheelSide) {
         EXPECT_NEAR(home.anchorMax().x, c.homeMax.x, 1e-6);
         EXPECT_NEAR(home.anchorMax().y, c.homeMax.y, 1e-6);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Obstacle sprites keep their drawing's proportions whatever way their box lies: a parked car
+// is drawn nose up in its own frame (taller than wide), a kerb or wall lengthwise.
+TEST_F(Driving, ObstacleSpritesAreTurnedNotStretched) {
+    Launch("PlayCar", "free_parking");
+    int cars = 0, kerbs = 0;
+    for (engine::SceneObject* o : game->engine().scenes().AllObjects()) {
+        if (!o->CompareTag("Respawn") || o->children().empty()) continue;
+        auto* sr = o->children().front()->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(sr, nullptr) << o->Path();
+        const std::string& sprite = sr->sprite->name;
+        if (sprite.rfind("car_body_", 0) == 0) {
+            ++cars;
+            EXPECT_GT(sr->size.y, sr->size.x) << o->Path();
+        } else if (sprite == "kerb" || sprite == "wall") {
+            ++kerbs;
+            EXPECT_GE(sr->size.x, sr->size.y) << o->Path();
+        }
+    }
+    EXPECT_GT(cars, 0);
+    EXPECT_GT(kerbs, 0);
 }
 
 }  // namespace
