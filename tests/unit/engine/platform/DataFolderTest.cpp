@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/render/Camera.h"
@@ -83,40 +84,7 @@ inline std::string TopBottomSvg(int w, int h, const std::string& top, const std:
            "\" height=\"" + half + "\" fill=\"" + bottom + "\"/></svg>";
 }
 
-// Collects the warnings logged while it lives, and keeps them off stderr.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Log::SetStderrEnabled(false);
-        sinkId_ = engine::Log::AddSink([this](engine::Log::Level level, std::string_view line) {
-            if (level != engine::Log::Level::Warning) return;
-            std::lock_guard lock(mutex_);
-            warnings_.emplace_back(line);
-        });
-    }
-    ~LogCapture() {
-        engine::Log::RemoveSink(sinkId_);
-        engine::Log::SetStderrEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> warnings() const {
-        std::lock_guard lock(mutex_);
-        return warnings_;
-    }
-    size_t CountWith(std::string_view needle) const {
-        std::lock_guard lock(mutex_);
-        size_t n = 0;
-        for (const auto& w : warnings_) n += w.find(needle) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> warnings_;
-    int sinkId_ = 0;
-};
+using LogCapture = testsupport::LogCapture;
 
 inline bool Near(engine::Color a, engine::Color b, float tolerance = 2.5f / 255) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&

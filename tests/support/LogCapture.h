@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@
 
 namespace testsupport {
 
-// Collects the warnings logged while it lives, and keeps them off stderr.
+// Collects the warnings logged while it lives, and keeps them off stderr. Shared by the tests
+// of every module.
 class LogCapture {
 public:
     LogCapture() {
@@ -35,6 +37,7 @@ public:
         std::lock_guard lock(mutex_);
         warnings_.clear();
     }
+    size_t CountWith(std::string_view needle) const { return CountWith({needle}); }
     // Warnings that contain every one of `needles`.
     size_t CountWith(std::initializer_list<std::string_view> needles) const {
         std::lock_guard lock(mutex_);
