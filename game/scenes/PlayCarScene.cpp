@@ -16,6 +16,7 @@
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -468,7 +469,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 500}});
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle = CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", 72, engine::Color::RGBA8(255, 176, 32));
+    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * engine::Canvas::ScreenSize().y / 1080.0f),
+             engine::Color::RGBA8(255, 176, 32));
     SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200, 200}});
     AddImage(replay, SpriteNamed("button_replay"));
     SceneObject& title = CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200, 200}});

@@ -1,10 +1,15 @@
 #include "game/scenes/SceneRegistry.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
@@ -32,21 +37,58 @@ void BuildStart(engine::Scene& scene) {
     scene.CreateObject("DataManager").AddComponent<DataManager>();
 }
 
-// Shown until the real menu exists: the game's name and a way on to driving.
-void BuildTitlePlaceholder(engine::Scene& scene, const std::string& title) {
+// Text sizes are given for the 1080-line reference screen.
+int TextSize(int pixelsAt1080) {
+    return std::max(8, static_cast<int>(pixelsAt1080 * engine::Canvas::ScreenSize().y / 1080.0f));
+}
+
+// Shown until the real menus exist: the game's name, and buttons on to driving.
+engine::SceneObject& BuildPlaceholderCanvas(engine::Scene& scene, const std::string& title) {
     engine::SceneObject& canvas = CreateCanvas(scene, "Canvas");
     engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     AddImage(back, nullptr, kBackdrop).raycastTarget = false;
-    engine::SceneObject& name = CreateUi(scene, "Title", canvas, {{0.1f, 0.6f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
-    AddLabel(name, title, 96, kAccent);
-    engine::SceneObject& free = CreateUi(scene, "ClickFreeParking", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
-    AddImage(free, SpriteNamed("button_plain"));
-    free.AddComponent<engine::Button>().onClick = [&scene] {
-        DataManager::Instance()->satageNow = "free_parking";
-        if (scene.manager().HasScene("PlayCar")) scene.manager().LoadScene("PlayCar");
+    engine::SceneObject& name = CreateUi(scene, "Title", canvas, {{0.1f, 0.7f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
+    AddLabel(name, title, TextSize(96), kAccent);
+    return canvas;
+}
+
+void AddPlaceholderButton(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name,
+                          const std::string& text, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
+                          std::function<void()> onClick) {
+    engine::SceneObject& button = CreateUi(scene, name, canvas, {anchorMin, anchorMax, {0, 0}, {0, 0}});
+    AddImage(button, SpriteNamed("button_plain"));
+    button.AddComponent<engine::Button>().onClick = std::move(onClick);
+    engine::SceneObject& label = CreateUi(scene, "Label", button, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
+    AddLabel(label, text, TextSize(36));
+}
+
+void BuildMenuPlaceholder(engine::Scene& scene) {
+    engine::SceneObject& canvas = BuildPlaceholderCanvas(scene, "Driving School");
+    AddPlaceholderButton(scene, canvas, "ClickStart", "Start", {0.4f, 0.35f}, {0.6f, 0.47f},
+                         [&scene] { scene.manager().LoadScene("SelectStage"); });
+}
+
+// Every lesson and free parking, straight to the driving scene.
+void BuildSelectPlaceholder(engine::Scene& scene) {
+    static constexpr std::array<const char*, 12> kLessons{"1_1", "1_2", "2_1", "2_2", "2_3", "2_4",
+                                                          "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"};
+    engine::SceneObject& canvas = BuildPlaceholderCanvas(scene, "Select a lesson");
+    auto drive = [&scene](std::string stage) {
+        return [&scene, stage] {
+            DataManager::Instance()->satageNow = stage;
+            scene.manager().LoadScene("PlayCar");
+        };
     };
-    engine::SceneObject& label = CreateUi(scene, "Label", free, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-    AddLabel(label, "Free parking", 40);
+    for (size_t i = 0; i < kLessons.size(); ++i) {
+        const float x = 0.08f + 0.145f * static_cast<float>(i % 6);
+        const float y = i < 6 ? 0.48f : 0.3f;
+        std::string id = kLessons[i];
+        std::string op = "ClickStage" + id;
+        AddPlaceholderButton(scene, canvas, op, "Lesson " + id.replace(1, 1, "-"), {x, y}, {x + 0.12f, y + 0.12f},
+                             drive(kLessons[i]));
+    }
+    AddPlaceholderButton(scene, canvas, "ClickFreeParking", "Free parking", {0.4f, 0.1f}, {0.6f, 0.22f},
+                         drive("free_parking"));
 }
 
 // A trial scene for the sound components, reached only from the command line
@@ -69,23 +111,23 @@ void BuildAudioTrial(engine::Scene& scene) {
     engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     AddImage(back, nullptr, kBackdrop).raycastTarget = false;
     engine::SceneObject& title = CreateUi(scene, "Title", canvas, {{0.1f, 0.65f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
-    AddLabel(title, "Sound trial", 72, kAccent);
+    AddLabel(title, "Sound trial", TextSize(72), kAccent);
     engine::SceneObject& button = CreateUi(scene, "clickAudioTest", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
     AddImage(button, SpriteNamed("button_plain"));
     auto& test = button.AddComponent<AudioTest>();
     test.audioTestObject = &clickObj;
     button.AddComponent<engine::Button>().onClick = [&test] { test.clickAudioTest(); };
     engine::SceneObject& label = CreateUi(scene, "Label", button, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-    AddLabel(label, "Play", 40);
+    AddLabel(label, "Play", TextSize(36));
 }
 
 }  // namespace
 
 void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     scenes.Register(kStartSceneName, BuildStart);
-    scenes.Register("MainMenu", [](engine::Scene& s) { BuildTitlePlaceholder(s, "Driving School"); });
+    scenes.Register("MainMenu", BuildMenuPlaceholder);
     scenes.Register("SelectStage", [options](engine::Scene& s) {
-        BuildTitlePlaceholder(s, "Select a lesson");
+        BuildSelectPlaceholder(s);
         if (options.autopilot) s.CreateObject("AutopilotEnd").AddComponent<QuitOnArrival>();
     });
     scenes.Register("AudioTrial", BuildAudioTrial);

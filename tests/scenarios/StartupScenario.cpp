@@ -102,3 +102,24 @@ TEST_F(TrialScenario, AudioTrialLoopsWithAFadeInAndTheButtonPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+using MenuScenario = scenario::Run;
+
+// Until the real menus exist, the title and the selection placeholders lead to every lesson.
+TEST_F(MenuScenario, TapsLeadFromTheTitleToALesson) {
+    WriteFile("script.json", R"([{"t": 0.5, "tap": "ClickStart"}, {"t": 0.8, "dump": ")" + Path("select.json") +
+                                 R"("}, {"t": 1.0, "tap": "ClickStage3_4"}])");
+    auto r = Headless("--size 1318x540 --seconds 1.5 --script " + Path("script.json") + " --dump-state " +
+                      Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadJson("select.json")["scene"], "SelectStage");
+    const auto end = ReadJson("end.json");
+    EXPECT_EQ(end["scene"], "PlayCar");
+    EXPECT_EQ(end["dataManager"]["satageNow"], "3_4");
+    EXPECT_TRUE(Object(end, "Stage3_4").is_object());
+    EXPECT_TRUE(Object(end, "Stage2_3").is_null());  // only the chosen stage is shown
+}
+
+}  // namespace
