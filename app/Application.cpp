@@ -42,23 +42,41 @@ int Fail(const std::string& line) {
 
 std::optional<engine::Key> KeyFromSdl(SDL_Keycode k) {
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return engine::Key::Escape;
-        case SDLK_UP: return engine::Key::Up;
-        case SDLK_DOWN: return engine::Key::Down;
-        case SDLK_LEFT: return engine::Key::Left;
-        case SDLK_RIGHT: return engine::Key::Right;
-        case SDLK_w: return engine::Key::W;
-        case SDLK_a: return engine::Key::A;
-        case SDLK_s: return engine::Key::S;
-        case SDLK_d: return engine::Key::D;
-        case SDLK_q: return engine::Key::Q;
-        case SDLK_e: return engine::Key::E;
-        case SDLK_p: return engine::Key::P;
-        case SDLK_r: return engine::Key::R;
-        case SDLK_n: return engine::Key::N;
-        case SDLK_SPACE: return engine::Key::Space;
-        case SDLK_RETURN: return engine::Key::Enter;
-        default: return std::nullopt;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return engine::Key::Escape;
+        case SDLK_UP:
+            return engine::Key::Up;
+        case SDLK_DOWN:
+            return engine::Key::Down;
+        case SDLK_LEFT:
+            return engine::Key::Left;
+        case SDLK_RIGHT:
+            return engine::Key::Right;
+        case SDLK_w:
+            return engine::Key::W;
+        case SDLK_a:
+            return engine::Key::A;
+        case SDLK_s:
+            return engine::Key::S;
+        case SDLK_d:
+            return engine::Key::D;
+        case SDLK_q:
+            return engine::Key::Q;
+        case SDLK_e:
+            return engine::Key::E;
+        case SDLK_p:
+            return engine::Key::P;
+        case SDLK_r:
+            return engine::Key::R;
+        case SDLK_n:
+            return engine::Key::N;
+        case SDLK_SPACE:
+            return engine::Key::Space;
+        case SDLK_RETURN:
+            return engine::Key::Enter;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -74,7 +92,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: platform_.Quit(); break;
+                case SDL_QUIT:
+                    platform_.Quit();
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized();
                     break;
@@ -90,13 +110,18 @@ public:
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                        mouseDown_) {
                         mouseDown_ = false;
                         input_.FingerUp(0, FromWindow(e.button.x, e.button.y));
                     }
                     break;
-                case SDL_FINGERDOWN: input_.FingerDown(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger)); break;
-                case SDL_FINGERMOTION: input_.FingerMove(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger)); break;
+                case SDL_FINGERDOWN:
+                    input_.FingerDown(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger));
+                    break;
+                case SDL_FINGERMOTION:
+                    input_.FingerMove(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger));
+                    break;
                 case SDL_FINGERUP:
                     input_.FingerUp(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger));
                     fingers_.erase(e.tfinger.fingerId);
@@ -109,7 +134,8 @@ public:
                 case SDL_KEYUP:
                     if (auto k = KeyFromSdl(e.key.keysym.sym)) input_.KeyUp(*k);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -207,7 +233,8 @@ int RunApplication(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    const Uint32 sdlFlags = cl.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+    const Uint32 sdlFlags =
+        cl.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
     if (SDL_Init(sdlFlags) != 0) {
         std::fprintf(stderr, "drivingschool: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -229,8 +256,10 @@ int RunApplication(int argc, char** argv) {
         if (!session.ok()) return Fail("cannot open a window or renderer (see the log)");
         engine::Engine& eng = session.engine();
         engine::Input& input = session.input();
-        if (cl.scene && !eng.scenes().HasScene(*cl.scene)) return Fail("--scene: no scene named \"" + *cl.scene + "\"");
-        if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage)) return Fail("the start scene is missing");
+        if (cl.scene && !eng.scenes().HasScene(*cl.scene))
+            return Fail("--scene: no scene named \"" + *cl.scene + "\"");
+        if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage))
+            return Fail("the start scene is missing");
 
         std::optional<WindowInput> windowInput;
         if (!cl.headless) windowInput.emplace(input, session.render(), session.platform(), session.screen());
@@ -263,13 +292,16 @@ int RunApplication(int argc, char** argv) {
                 }
             }
             for (const auto& e : scriptFiles) {
-                if (e.kind == ScriptPlayer::Event::Kind::Screenshot) takeScreenshot(e.file);
-                else WriteStateDump(eng, e.file);
+                if (e.kind == ScriptPlayer::Event::Kind::Screenshot)
+                    takeScreenshot(e.file);
+                else
+                    WriteStateDump(eng, e.file);
             }
             scriptFiles.clear();
         }
         for (const auto& shot : shots) {
-            engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " + shot.path);
+            engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " +
+                                 shot.path);
         }
         if (cl.dumpStateFile && !WriteStateDump(eng, *cl.dumpStateFile)) result = 1;
     }

@@ -41,14 +41,22 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
         } else if (a == "--data" || a == "--prefs" || a == "--script" || a == "--dump-state" ||
                    a == "--scene" || a == "--stage" || a == "--log" || a == "--services") {
             if (!value(v) || v.empty()) return fail(a + " needs a value");
-            if (a == "--data") out.dataDir = v;
-            else if (a == "--prefs") out.prefsFile = v;
-            else if (a == "--script") out.scriptFile = v;
-            else if (a == "--dump-state") out.dumpStateFile = v;
-            else if (a == "--scene") out.scene = v;
-            else if (a == "--stage") out.stage = v;
-            else if (a == "--log") out.logFile = v;
-            else out.servicesFile = v;
+            if (a == "--data")
+                out.dataDir = v;
+            else if (a == "--prefs")
+                out.prefsFile = v;
+            else if (a == "--script")
+                out.scriptFile = v;
+            else if (a == "--dump-state")
+                out.dumpStateFile = v;
+            else if (a == "--scene")
+                out.scene = v;
+            else if (a == "--stage")
+                out.stage = v;
+            else if (a == "--log")
+                out.logFile = v;
+            else
+                out.servicesFile = v;
         } else if (a == "--platform") {
             if (!value(v)) return fail("--platform needs a value: android, iphone or other");
             if (v != "android" && v != "iphone" && v != "other") {
@@ -64,7 +72,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             const size_t x = v.find('x');
             int w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(std::string_view(v).substr(0, x), w) ||
-                !ParseInt(std::string_view(v).substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                !ParseInt(std::string_view(v).substr(x + 1), h) || w < 16 || h < 16 || w > 16384 ||
+                h > 16384) {
                 return fail("--size: expected WxH with both between 16 and 16384, got \"" + v + "\"");
             }
             out.size = {w, h};

@@ -39,7 +39,8 @@ GameSession::GameSession(const Config& config)
     ui_ = std::make_unique<engine::UISystem>(engine_);
     physics_ = std::make_unique<engine::PhysicsWorld>(engine_);
     audio_ = std::make_unique<engine::AudioSystem>(
-        engine_, config.headless ? engine::AudioSystem::Backend::Silent : engine::AudioSystem::Backend::Device,
+        engine_,
+        config.headless ? engine::AudioSystem::Backend::Silent : engine::AudioSystem::Backend::Device,
         config.dataDir + "/audio");
 
     platform_.onQuit = [this] { engine_.loop().RequestQuit(); };
@@ -47,7 +48,8 @@ GameSession::GameSession(const Config& config)
         SDL_Window* window = render_->renderer().window();
         const bool keepWindow = config.keepWindow;
         platform_.onFullScreen = [window, keepWindow](bool on) {
-            if (window && !keepWindow) SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (window && !keepWindow)
+                SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         };
         platform_.onScreenSleepDisabled = [](bool disabled) {
             disabled ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();

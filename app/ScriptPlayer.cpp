@@ -116,7 +116,8 @@ std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::str
     return player;
 }
 
-std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Input& input, const Resolver& resolve) {
+std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Input& input,
+                                                     const Resolver& resolve) {
     for (const PendingUp& up : pendingUps_) {
         if (up.isKey) {
             input.KeyUp(up.key);
@@ -138,7 +139,8 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
                 const auto& name = std::get<std::string>(e.target.where);
                 point = resolve(name);
                 if (!point) {
-                    engine::Log::Warning("script: no active object \"" + name + "\" at t=" + std::to_string(e.timeSec));
+                    engine::Log::Warning("script: no active object \"" + name +
+                                         "\" at t=" + std::to_string(e.timeSec));
                     continue;
                 }
             }
@@ -166,10 +168,16 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
                 input.KeyDown(e.key);
                 pendingUps_.push_back({true, 0, {}, e.key});
                 break;
-            case Event::Kind::KeyDown: input.KeyDown(e.key); break;
-            case Event::Kind::KeyUp: input.KeyUp(e.key); break;
+            case Event::Kind::KeyDown:
+                input.KeyDown(e.key);
+                break;
+            case Event::Kind::KeyUp:
+                input.KeyUp(e.key);
+                break;
             case Event::Kind::Screenshot:
-            case Event::Kind::Dump: deferred.push_back(e); break;
+            case Event::Kind::Dump:
+                deferred.push_back(e);
+                break;
         }
     }
     return deferred;

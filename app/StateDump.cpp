@@ -18,7 +18,9 @@
 namespace app {
 namespace {
 
-nlohmann::json Pair(engine::Vec2 v) { return nlohmann::json::array({v.x, v.y}); }
+nlohmann::json Pair(engine::Vec2 v) {
+    return nlohmann::json::array({v.x, v.y});
+}
 
 nlohmann::json DumpObject(engine::SceneObject& o) {
     nlohmann::json j;
@@ -110,7 +112,8 @@ std::optional<engine::Vec2> ScreenPointOf(engine::Engine& eng, const std::string
         rt->GetWorldCorners(c);
         return (c[0] + c[2]) * 0.5f;
     }
-    if (engine::Camera* cam = engine::Camera::main()) return cam->WorldToScreenPoint(o->transform().position());
+    if (engine::Camera* cam = engine::Camera::main())
+        return cam->WorldToScreenPoint(o->transform().position());
     return std::nullopt;
 }
 

@@ -26,7 +26,8 @@ void BM_HeadlessLoop1000Objects(benchmark::State& state) {
     });
     eng.scenes().LoadSceneNow("Bench");
     for (auto _ : state) eng.loop().Frame(1.0f / 60);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessLoop1000Objects)->Unit(benchmark::kMicrosecond);
 
@@ -36,11 +37,12 @@ void BM_StartupToFirstMenuFrame(benchmark::State& state) {
     const std::string prefs = (std::filesystem::temp_directory_path() / "ds_bench_prefs.json").string();
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        std::vector<std::string> args{"drivingschool", "--headless", "--fixed-dt", "0.0166667", "--seconds", "0.03",
-                                      "--prefs", prefs, "--data", DS_DATA_DIR};
+        std::vector<std::string> args{"drivingschool", "--headless", "--fixed-dt", "0.0166667", "--seconds",
+                                      "0.03",          "--prefs",    prefs,        "--data",    DS_DATA_DIR};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
-        if (app::RunApplication(static_cast<int>(argv.size()), argv.data()) != 0) state.SkipWithError("run failed");
+        if (app::RunApplication(static_cast<int>(argv.size()), argv.data()) != 0)
+            state.SkipWithError("run failed");
     }
     std::filesystem::remove(prefs);
 }

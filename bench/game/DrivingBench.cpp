@@ -101,11 +101,15 @@ void TyreTracks(benchmark::State& state, bool draw) {
     state.counters["linePoints"] = static_cast<double>(tracks->lineRenderer_1->positionCount());
 }
 
-void BM_TyreTracksAfterMinutes(benchmark::State& state) { TyreTracks(state, false); }
+void BM_TyreTracksAfterMinutes(benchmark::State& state) {
+    TyreTracks(state, false);
+}
 BENCHMARK(BM_TyreTracksAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // The same, with the frame drawn: what the lines cost the renderer once they are long.
-void BM_TyreTracksDrawnAfterMinutes(benchmark::State& state) { TyreTracks(state, true); }
+void BM_TyreTracksDrawnAfterMinutes(benchmark::State& state) {
+    TyreTracks(state, true);
+}
 BENCHMARK(BM_TyreTracksDrawnAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -8,8 +8,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -32,6 +36,8 @@ void Component::StopTask(TaskHandle& handle) {
     handle = {};
 }
 
-Handle<Component> Component::handle() const { return {const_cast<Component*>(this), owner_->token()}; }
+Handle<Component> Component::handle() const {
+    return {const_cast<Component*>(this), owner_->token()};
+}
 
 }  // namespace engine

@@ -56,7 +56,9 @@ FrameTask::~FrameTask() {
     if (handle_) handle_.destroy();
 }
 
-TaskScheduler::~TaskScheduler() { Clear(); }
+TaskScheduler::~TaskScheduler() {
+    Clear();
+}
 
 void TaskScheduler::Clear() {
     for (auto& [id, e] : tasks_) {
@@ -86,7 +88,9 @@ TaskHandle TaskScheduler::Start(FrameTask task, SceneObject* owner) {
     return {id};
 }
 
-bool TaskScheduler::IsRunning(TaskHandle handle) const { return tasks_.count(handle.id) != 0; }
+bool TaskScheduler::IsRunning(TaskHandle handle) const {
+    return tasks_.count(handle.id) != 0;
+}
 
 void TaskScheduler::Stop(TaskHandle handle) {
     auto it = tasks_.find(handle.id);
@@ -118,11 +122,14 @@ void TaskScheduler::Destroy(uint64_t id) {
 bool TaskScheduler::Ready(const Entry& e) const {
     const auto& p = e.handle.promise();
     switch (p.wait) {
-        case FrameTask::promise_type::Wait::None: return true;
+        case FrameTask::promise_type::Wait::None:
+            return true;
         case FrameTask::promise_type::Wait::Seconds:
             return Time::timeAsDouble() + kWaitEpsilonSec >= p.resumeAtSec;
-        case FrameTask::promise_type::Wait::Frame: return Time::frameCount() >= p.resumeFrame;
-        case FrameTask::promise_type::Wait::Until: return !p.until || p.until();
+        case FrameTask::promise_type::Wait::Frame:
+            return Time::frameCount() >= p.resumeFrame;
+        case FrameTask::promise_type::Wait::Until:
+            return !p.until || p.until();
     }
     return true;
 }

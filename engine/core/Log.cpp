@@ -22,17 +22,26 @@ LogState& State() {
 
 const char* Prefix(Log::Level level) {
     switch (level) {
-        case Log::Level::Warning: return "warning: ";
-        case Log::Level::Error: return "error: ";
-        default: return "";
+        case Log::Level::Warning:
+            return "warning: ";
+        case Log::Level::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(Level::Info, line); }
-void Log::Warning(std::string_view line) { Write(Level::Warning, line); }
-void Log::Error(std::string_view line) { Write(Level::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(Level::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(Level::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(Level::Error, line);
+}
 
 void Log::Write(Level level, std::string_view line) {
     std::vector<Sink> sinks;

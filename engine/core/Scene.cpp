@@ -43,8 +43,8 @@ std::vector<SceneObject*> Scene::roots() const {
 }
 
 std::unique_ptr<SceneObject> Scene::Take(SceneObject* object) {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [object](const auto& p) { return p.get() == object; });
+    auto it =
+        std::find_if(objects_.begin(), objects_.end(), [object](const auto& p) { return p.get() == object; });
     if (it == objects_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     objects_.erase(it);

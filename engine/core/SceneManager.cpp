@@ -9,7 +9,9 @@ namespace engine {
 
 SceneManager::SceneManager() : persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {}
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
 void SceneManager::UnloadAll() {
     pendingLoad_.clear();
@@ -29,9 +31,13 @@ void SceneManager::UnloadAll() {
     persistent_->objects_.clear();
 }
 
-void SceneManager::Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    builders_[name] = std::move(builder);
+}
 
-bool SceneManager::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
+bool SceneManager::HasScene(const std::string& name) const {
+    return builders_.count(name) != 0;
+}
 
 std::vector<std::string> SceneManager::sceneNames() const {
     std::vector<std::string> names;
@@ -39,7 +45,9 @@ std::vector<std::string> SceneManager::sceneNames() const {
     return names;
 }
 
-void SceneManager::LoadScene(const std::string& name) { pendingLoad_ = name; }
+void SceneManager::LoadScene(const std::string& name) {
+    pendingLoad_ = name;
+}
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
     auto it = builders_.find(name);

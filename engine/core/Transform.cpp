@@ -28,7 +28,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
             safeDiv(inParent.z - localPosition_.z, localScale_.z)};
 }
 
-Vec2 Transform::TransformDirection(Vec2 local) const { return Rotate(local, rotation()); }
+Vec2 Transform::TransformDirection(Vec2 local) const {
+    return Rotate(local, rotation());
+}
 
 Vec3 Transform::position() const {
     const Transform* p = parent();

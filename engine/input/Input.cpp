@@ -10,10 +10,22 @@
 namespace engine {
 namespace {
 constexpr std::array<std::pair<Key, std::string_view>, 16> kKeyNames{{
-    {Key::Escape, "escape"}, {Key::Up, "up"},       {Key::Down, "down"},   {Key::Left, "left"},
-    {Key::Right, "right"},   {Key::W, "w"},         {Key::A, "a"},         {Key::S, "s"},
-    {Key::D, "d"},           {Key::Space, "space"}, {Key::Enter, "enter"}, {Key::Q, "q"},
-    {Key::E, "e"},           {Key::P, "p"},         {Key::R, "r"},         {Key::N, "n"},
+    {Key::Escape, "escape"},
+    {Key::Up, "up"},
+    {Key::Down, "down"},
+    {Key::Left, "left"},
+    {Key::Right, "right"},
+    {Key::W, "w"},
+    {Key::A, "a"},
+    {Key::S, "s"},
+    {Key::D, "d"},
+    {Key::Space, "space"},
+    {Key::Enter, "enter"},
+    {Key::Q, "q"},
+    {Key::E, "e"},
+    {Key::P, "p"},
+    {Key::R, "r"},
+    {Key::N, "n"},
 }};
 }  // namespace
 
@@ -47,8 +59,12 @@ void Input::FingerMove(int fingerId, Vec2 position) {
 void Input::FingerUp(int fingerId, Vec2 position) {
     queue_.push_back({RawEvent::Kind::FingerUp, fingerId, position});
 }
-void Input::KeyDown(Key key) { queue_.push_back({RawEvent::Kind::KeyDown, 0, {}, key}); }
-void Input::KeyUp(Key key) { queue_.push_back({RawEvent::Kind::KeyUp, 0, {}, key}); }
+void Input::KeyDown(Key key) {
+    queue_.push_back({RawEvent::Kind::KeyDown, 0, {}, key});
+}
+void Input::KeyUp(Key key) {
+    queue_.push_back({RawEvent::Kind::KeyUp, 0, {}, key});
+}
 
 void Input::Clear() {
     queue_.clear();
@@ -71,8 +87,9 @@ void Input::BeginFrame() {
     upThisFrame_.clear();
 
     auto find = [this](int id) {
-        return std::find_if(touches_.begin(), touches_.end(),
-                            [id](const Touch& t) { return t.fingerId == id && t.phase != Touch::Phase::Ended; });
+        return std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) {
+            return t.fingerId == id && t.phase != Touch::Phase::Ended;
+        });
     };
     for (const RawEvent& e : queue_) {
         switch (e.kind) {

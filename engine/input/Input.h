@@ -17,7 +17,7 @@ std::string_view KeyName(Key key);
 struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended };
     int fingerId = 0;
-    Vec2 position;       // screen pixels, y up from the bottom
+    Vec2 position;  // screen pixels, y up from the bottom
     Vec2 deltaPosition;
     Phase phase = Phase::Began;
 };

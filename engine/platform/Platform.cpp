@@ -19,9 +19,12 @@ std::optional<PlatformKind> PlatformKindFromName(const std::string& name) {
 
 const char* PlatformKindName(PlatformKind kind) {
     switch (kind) {
-        case PlatformKind::Android: return "android";
-        case PlatformKind::IPhone: return "iphone";
-        default: return "other";
+        case PlatformKind::Android:
+            return "android";
+        case PlatformKind::IPhone:
+            return "iphone";
+        default:
+            return "other";
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
@@ -31,7 +31,8 @@ constexpr const char* kGdprConsent = "gdpr_consent";
 bool ParseBool(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     if (text == "true") return true;
-    if (text != "false") engine::Log::Warning("sound_mute holds \"" + text + "\", not a boolean; sound stays on");
+    if (text != "false")
+        engine::Log::Warning("sound_mute holds \"" + text + "\", not a boolean; sound stays on");
     return false;
 }
 
@@ -157,8 +158,12 @@ engine::PreferenceStore& DataManager::prefs() const {
     return *store;
 }
 
-void DataManager::SetCarColor(int color) { prefs().SetInt(kCarColor, color); }
-int DataManager::GetCarcColor() const { return prefs().GetInt(kCarColor); }
+void DataManager::SetCarColor(int color) {
+    prefs().SetInt(kCarColor, color);
+}
+int DataManager::GetCarcColor() const {
+    return prefs().GetInt(kCarColor);
+}
 
 void DataManager::SetAdCount(int num) {
     const int count = GetAdCount();
@@ -170,24 +175,50 @@ void DataManager::SetAdCount(int num) {
         prefs().SetInt(kAdCount, count);
     }
 }
-int DataManager::GetAdCount() const { return prefs().GetInt(kAdCount); }
+int DataManager::GetAdCount() const {
+    return prefs().GetInt(kAdCount);
+}
 
-void DataManager::SetFirstStart(const std::string& text) { prefs().SetString(kFirstStart, text); }
-std::string DataManager::GetFirstStart() const { return prefs().GetString(kFirstStart); }
-void DataManager::SetFirstLecture(const std::string& text) { prefs().SetString(kFirstLecture, text); }
-std::string DataManager::GetFirstSLecture() const { return prefs().GetString(kFirstLecture); }
+void DataManager::SetFirstStart(const std::string& text) {
+    prefs().SetString(kFirstStart, text);
+}
+std::string DataManager::GetFirstStart() const {
+    return prefs().GetString(kFirstStart);
+}
+void DataManager::SetFirstLecture(const std::string& text) {
+    prefs().SetString(kFirstLecture, text);
+}
+std::string DataManager::GetFirstSLecture() const {
+    return prefs().GetString(kFirstLecture);
+}
 void DataManager::SetSteeringWheelPosition(const std::string& position) {
     prefs().SetString(kSteeringWheelPosition, position);
 }
-std::string DataManager::GetSteeringWheelPosition() const { return prefs().GetString(kSteeringWheelPosition); }
-void DataManager::SetLanguage(const std::string& language) { prefs().SetString(kLanguage, language); }
-std::string DataManager::GetLanguage() const { return prefs().GetString(kLanguage); }
-void DataManager::SetSoundMute(const std::string& text) { prefs().SetString(kSoundMute, text); }
-std::string DataManager::GetSoundMute() const { return prefs().GetString(kSoundMute); }
-void DataManager::SetGDPRConsent(const std::string& text) { prefs().SetString(kGdprConsent, text); }
-std::string DataManager::GetGDPRConsent() const { return prefs().GetString(kGdprConsent); }
+std::string DataManager::GetSteeringWheelPosition() const {
+    return prefs().GetString(kSteeringWheelPosition);
+}
+void DataManager::SetLanguage(const std::string& language) {
+    prefs().SetString(kLanguage, language);
+}
+std::string DataManager::GetLanguage() const {
+    return prefs().GetString(kLanguage);
+}
+void DataManager::SetSoundMute(const std::string& text) {
+    prefs().SetString(kSoundMute, text);
+}
+std::string DataManager::GetSoundMute() const {
+    return prefs().GetString(kSoundMute);
+}
+void DataManager::SetGDPRConsent(const std::string& text) {
+    prefs().SetString(kGdprConsent, text);
+}
+std::string DataManager::GetGDPRConsent() const {
+    return prefs().GetString(kGdprConsent);
+}
 
-int DataManager::GetFontIndex() const { return FontIndexOf(GetLanguage()); }
+int DataManager::GetFontIndex() const {
+    return FontIndexOf(GetLanguage());
+}
 
 void DataManager::SetSpeed() {
     if (gearPos == "p") {

@@ -8,10 +8,10 @@ namespace game {
 // The 28 languages, in the order of the language screen's buttons; the index is also the font
 // index. Names are compared exactly ("Indonesian" is the only capitalised one).
 inline constexpr std::array<std::string_view, 28> kLanguageNames{
-    "english",  "korean",     "spanish", "hindi",   "deutsch",    "chinese", "arabic",
-    "japanese", "russian",    "dutch",   "portuguese", "vietnamese", "turkish", "french",
-    "italiano", "bengali",    "polish",  "Indonesian", "czech",   "thai",    "swedish",
-    "romanian", "danish",     "norwegian", "greek", "hungarian",  "malay",   "ukrainian"};
+    "english",  "korean",  "spanish",   "hindi",      "deutsch",    "chinese", "arabic",
+    "japanese", "russian", "dutch",     "portuguese", "vietnamese", "turkish", "french",
+    "italiano", "bengali", "polish",    "Indonesian", "czech",      "thai",    "swedish",
+    "romanian", "danish",  "norwegian", "greek",      "hungarian",  "malay",   "ukrainian"};
 
 inline constexpr int kRightToLeftFontIndex = 6;
 

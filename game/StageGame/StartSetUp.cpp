@@ -22,14 +22,38 @@ void SetActiveIfSet(engine::SceneObject* o, bool active) {
 }  // namespace
 
 StartSetUp::StartSetUp()
-    : sWAnchorXMin{0, 1}, sWAnchorXMax{0, 1}, sWAnchorYMin{0, 0}, sWAnchorYMax{0, 0},
-      sWAnchoredPosX{420, -420}, sWAnchoredPosY{300, 300}, sWWidth(340), sWHeight(340),
-      gearAnchorXMin{0, 1}, gearAnchorXMax{0, 1}, gearAnchorYMin{0, 0}, gearAnchorYMax{0, 0},
-      gearAnchoredPosX{350, -350}, gearAnchoredPosY{740, 740}, gearWidth(200), gearHeigh(400),
-      pBAnchorXMin{1, 0}, pBAnchorXMax{1, 0}, pBAnchorYMin{0, 0}, pBAnchorYMax{0, 0},
-      pBAnchoredPosX{-550, 300}, pBAnchoredPosY{170, 170}, pBWidth(210), pBHeigh(130),
-      pAAnchorXMin{1, 0}, pAAnchorXMax{1, 0}, pAAnchorYMin{0, 0}, pAAnchorYMax{0, 0},
-      pAAnchoredPosX{-300, 550}, pAAnchoredPosY{230, 230}, pAWidth(160), pAHeigh(240) {
+    : sWAnchorXMin{0, 1},
+      sWAnchorXMax{0, 1},
+      sWAnchorYMin{0, 0},
+      sWAnchorYMax{0, 0},
+      sWAnchoredPosX{420, -420},
+      sWAnchoredPosY{300, 300},
+      sWWidth(340),
+      sWHeight(340),
+      gearAnchorXMin{0, 1},
+      gearAnchorXMax{0, 1},
+      gearAnchorYMin{0, 0},
+      gearAnchorYMax{0, 0},
+      gearAnchoredPosX{350, -350},
+      gearAnchoredPosY{740, 740},
+      gearWidth(200),
+      gearHeigh(400),
+      pBAnchorXMin{1, 0},
+      pBAnchorXMax{1, 0},
+      pBAnchorYMin{0, 0},
+      pBAnchorYMax{0, 0},
+      pBAnchoredPosX{-550, 300},
+      pBAnchoredPosY{170, 170},
+      pBWidth(210),
+      pBHeigh(130),
+      pAAnchorXMin{1, 0},
+      pAAnchorXMax{1, 0},
+      pAAnchorYMin{0, 0},
+      pAAnchorYMax{0, 0},
+      pAAnchoredPosX{-300, 550},
+      pAAnchoredPosY{230, 230},
+      pAWidth(160),
+      pAHeigh(240) {
     stagesObject.assign(kStageCount, nullptr);
     stagesTargetFirstObject.assign(kStageCount, nullptr);
     stagesTargetFinalObject.assign(kStageCount, nullptr);
@@ -47,10 +71,10 @@ void StartSetUp::Awake() {
     SetAnchoredWithResolution();
     const std::string position = DataManager::Instance()->GetSteeringWheelPosition();
     const int side = position == "right" ? 1 : 0;
-    SetControl(steeringWheelObject, side, sWAnchorXMin, sWAnchorXMax, sWAnchorYMin, sWAnchorYMax, sWAnchoredPosX,
-               sWAnchoredPosY, sWWidth, sWHeight);
-    SetControl(gearObject, side, gearAnchorXMin, gearAnchorXMax, gearAnchorYMin, gearAnchorYMax, gearAnchoredPosX,
-               gearAnchoredPosY, gearWidth, gearHeigh);
+    SetControl(steeringWheelObject, side, sWAnchorXMin, sWAnchorXMax, sWAnchorYMin, sWAnchorYMax,
+               sWAnchoredPosX, sWAnchoredPosY, sWWidth, sWHeight);
+    SetControl(gearObject, side, gearAnchorXMin, gearAnchorXMax, gearAnchorYMin, gearAnchorYMax,
+               gearAnchoredPosX, gearAnchoredPosY, gearWidth, gearHeigh);
     SetControl(pedalBreakObject, side, pBAnchorXMin, pBAnchorXMax, pBAnchorYMin, pBAnchorYMax, pBAnchoredPosX,
                pBAnchoredPosY, pBWidth, pBHeigh);
     SetControl(pedalAccelObject, side, pAAnchorXMin, pAAnchorXMax, pAAnchorYMin, pAAnchorYMax, pAAnchoredPosX,
@@ -67,7 +91,8 @@ void StartSetUp::SetUISizeAndnchoredPosWithResoulution() {
         (*p)[0] *= f;
         (*p)[1] *= f;
     }
-    for (float* v : {&sWWidth, &sWHeight, &gearWidth, &gearHeigh, &pBWidth, &pBHeigh, &pAWidth, &pAHeigh}) *v *= f;
+    for (float* v : {&sWWidth, &sWHeight, &gearWidth, &gearHeigh, &pBWidth, &pBHeigh, &pAWidth, &pAHeigh})
+        *v *= f;
 }
 
 void StartSetUp::SetAnchoredWithResolution() {
@@ -84,9 +109,9 @@ void StartSetUp::SetAnchoredWithResolution() {
     pAAnchoredPosX[1] *= 0.9f;
 }
 
-void StartSetUp::SetControl(engine::SceneObject* control, int side, const Pair& anchorXMin, const Pair& anchorXMax,
-                            const Pair& anchorYMin, const Pair& anchorYMax, const Pair& posX, const Pair& posY,
-                            float width, float height) {
+void StartSetUp::SetControl(engine::SceneObject* control, int side, const Pair& anchorXMin,
+                            const Pair& anchorXMax, const Pair& anchorYMin, const Pair& anchorYMax,
+                            const Pair& posX, const Pair& posY, float width, float height) {
     if (!control) return;
     auto* rt = control->GetComponent<engine::RectTransform>();
     if (!rt) return;
@@ -112,7 +137,8 @@ void StartSetUp::SetHomeButtonPos(const std::string& position) {
 }
 
 void StartSetUp::ShowHomeButtonUnlessAndroid() {
-    if (engine::Platform::Current().kind() != engine::PlatformKind::Android) SetActiveIfSet(buttonTitleObject, true);
+    if (engine::Platform::Current().kind() != engine::PlatformKind::Android)
+        SetActiveIfSet(buttonTitleObject, true);
 }
 
 void StartSetUp::Start() {
@@ -169,7 +195,8 @@ void StartSetUp::ClickReplayButton() {
     SetStage();
     ResetCar();
     DataManager* dm = DataManager::Instance();
-    if (dm->satageNow == "free_parking" && dm->GetSoundMute() == "false" && BackGroudAudio) BackGroudAudio->Play();
+    if (dm->satageNow == "free_parking" && dm->GetSoundMute() == "false" && BackGroudAudio)
+        BackGroudAudio->Play();
     dm->isGameOver = false;
     ShowHomeButtonUnlessAndroid();
     if (idleAudio) idleAudio->Play();

@@ -94,8 +94,8 @@ engine::Color MarkingColor(const std::string& name) {
     return engine::Color::RGBA8(240, 240, 236);
 }
 
-SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
-                       float rotation, engine::Color color, int order) {
+SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 pos,
+                       Vec2 size, float rotation, engine::Color color, int order) {
     SceneObject& o = scene.CreateObject(name, parent);
     o.transform().SetLocalPosition({pos.x, pos.y, 0});
     o.transform().SetLocalRotation(rotation);
@@ -106,8 +106,8 @@ SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, SceneObjec
     return quad.sceneObject();
 }
 
-SceneObject& WorldSprite(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 pos, Vec2 size,
-                         float rotation, const std::string& sprite, int order) {
+SceneObject& WorldSprite(engine::Scene& scene, const std::string& name, SceneObject* parent, Vec2 pos,
+                         Vec2 size, float rotation, const std::string& sprite, int order) {
     SceneObject& o = scene.CreateObject(name, parent);
     o.transform().SetLocalPosition({pos.x, pos.y, 0});
     o.transform().SetLocalRotation(rotation);
@@ -149,29 +149,40 @@ void BuildMarkings(engine::Scene& scene, SceneObject& root, const Course& course
                 arrow.transform().SetLocalPosition({m.rect.pos.x, m.rect.pos.y, 0});
                 arrow.transform().SetLocalRotation(m.rect.rotationDeg);
                 const float len = m.length;
-                WorldQuad(scene, name + "Shaft", &arrow, {0, -len * 0.15f}, {len * 0.12f, len * 0.7f}, 0, color,
-                          kOrderMarking);
-                WorldQuad(scene, name + "HeadL", &arrow, {-len * 0.1f, len * 0.28f}, {len * 0.1f, len * 0.4f}, -35,
+                WorldQuad(scene, name + "Shaft", &arrow, {0, -len * 0.15f}, {len * 0.12f, len * 0.7f}, 0,
                           color, kOrderMarking);
-                WorldQuad(scene, name + "HeadR", &arrow, {len * 0.1f, len * 0.28f}, {len * 0.1f, len * 0.4f}, 35,
-                          color, kOrderMarking);
+                WorldQuad(scene, name + "HeadL", &arrow, {-len * 0.1f, len * 0.28f}, {len * 0.1f, len * 0.4f},
+                          -35, color, kOrderMarking);
+                WorldQuad(scene, name + "HeadR", &arrow, {len * 0.1f, len * 0.28f}, {len * 0.1f, len * 0.4f},
+                          35, color, kOrderMarking);
                 break;
             }
         }
     }
 }
 
-void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& prefix) {
+void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& course,
+                    const std::string& prefix) {
     int n = 0;
     for (const CourseObstacle& ob : course.obstacles) {
         const std::string name = prefix + Course::KindName(ob.kind) + std::to_string(n++);
         std::string sprite;
         switch (ob.kind) {
-            case ObstacleKind::Kerb: sprite = "kerb"; break;
-            case ObstacleKind::Wall: sprite = "wall"; break;
-            case ObstacleKind::Cone: sprite = "cone"; break;
-            case ObstacleKind::Bollard: sprite = "bollard"; break;
-            case ObstacleKind::Car: sprite = "car_body_" + std::to_string(std::clamp(ob.color, 0, 9)); break;
+            case ObstacleKind::Kerb:
+                sprite = "kerb";
+                break;
+            case ObstacleKind::Wall:
+                sprite = "wall";
+                break;
+            case ObstacleKind::Cone:
+                sprite = "cone";
+                break;
+            case ObstacleKind::Bollard:
+                sprite = "bollard";
+                break;
+            case ObstacleKind::Car:
+                sprite = "car_body_" + std::to_string(std::clamp(ob.color, 0, 9));
+                break;
         }
         // Kerb and wall sprites are drawn lengthwise (wider than tall), car sprites nose up (taller
         // than wide): a box the other way round gets its sprite turned a quarter, not stretched.
@@ -194,7 +205,8 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
     }
 }
 
-SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target, const std::string& name) {
+SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
+                         const std::string& name) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -219,11 +231,19 @@ struct FlowObjects {
 bool TargetsFit(int index, const Course& course) {
     const TargetKind first = course.firstTarget.kind, final = course.finalTarget.kind;
     switch (index) {
-        case 0: case 1: case 5: return first == TargetKind::Area && final == TargetKind::Area;
-        case 2: case 3: return final == TargetKind::Area;
-        case 4: return final == TargetKind::Box;
-        case 12: return true;
-        default: return first == TargetKind::Box && final == TargetKind::Area;
+        case 0:
+        case 1:
+        case 5:
+            return first == TargetKind::Area && final == TargetKind::Area;
+        case 2:
+        case 3:
+            return final == TargetKind::Area;
+        case 4:
+            return final == TargetKind::Box;
+        case 12:
+            return true;
+        default:
+            return first == TargetKind::Box && final == TargetKind::Area;
     }
 }
 
@@ -295,7 +315,8 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.downRightArrow = SpriteNamed("arrow_down_right");
             break;
         }
-        case 12: break;  // free parking has no targets
+        case 12:
+            break;  // free parking has no targets
         default: {
             auto& a = first.AddComponent<TargetFirst3_1>();
             a.CarObject = f.car;
@@ -326,7 +347,9 @@ Course LoadCourse(const std::string& stage) {
     return Course::Load(*text, file);
 }
 
-std::string StageObjectSuffix(const std::string& stage) { return stage == "free_parking" ? "FreeParking" : stage; }
+std::string StageObjectSuffix(const std::string& stage) {
+    return stage == "free_parking" ? "FreeParking" : stage;
+}
 
 }  // namespace
 
@@ -341,12 +364,14 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     auto& carMove = car.AddComponent<CarMove>();
     car.AddComponent<engine::Rigidbody2D>();
     car.AddComponent<engine::PolygonCollider2D>().SetPoints(CarGeometry::CollisionPolygon());
-    SceneObject& body = WorldSprite(scene, "CarBody", &car, CarGeometry::kBodyCentre, CarGeometry::kBodySize, 0,
-                                    "car_body_0", kOrderCar);
-    SceneObject& tireLeft = WorldSprite(scene, "TireLeftImage", &car, {-CarGeometry::kTyreX, CarGeometry::kWheelbase},
-                                        CarGeometry::kTyreSize, 0, "tyre", kOrderCar + 1);
-    SceneObject& tireRight = WorldSprite(scene, "TireRightImage", &car, {CarGeometry::kTyreX, CarGeometry::kWheelbase},
-                                         CarGeometry::kTyreSize, 0, "tyre", kOrderCar + 1);
+    SceneObject& body = WorldSprite(scene, "CarBody", &car, CarGeometry::kBodyCentre, CarGeometry::kBodySize,
+                                    0, "car_body_0", kOrderCar);
+    SceneObject& tireLeft =
+        WorldSprite(scene, "TireLeftImage", &car, {-CarGeometry::kTyreX, CarGeometry::kWheelbase},
+                    CarGeometry::kTyreSize, 0, "tyre", kOrderCar + 1);
+    SceneObject& tireRight =
+        WorldSprite(scene, "TireRightImage", &car, {CarGeometry::kTyreX, CarGeometry::kWheelbase},
+                    CarGeometry::kTyreSize, 0, "tyre", kOrderCar + 1);
     SceneObject& breakLight = WorldSprite(scene, "BreakLight", &car, CarGeometry::kLightCentre,
                                           CarGeometry::kLightSize, 0, "brake_light", kOrderCar + 2);
     SceneObject& reverseLight = WorldSprite(scene, "ReverseLight", &car, CarGeometry::kLightCentre,
@@ -378,16 +403,20 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     trackRenderer.character_1 = &trackLeft.transform();
     trackRenderer.character_2 = &trackRight.transform();
 
-    // The screen overlay: controls, hints, effects, panel.
+    // The screen overlay: controls, hints, effects, panel. The controls are laid out by the set-up;
+    // the rest is sized here for the reference screen's 1080 lines and scaled to this one.
     SceneObject& canvas = CreateCanvas(scene, "Canvas");
-    SceneObject& wheelObj = CreateUi(scene, "SteeringWheel", canvas, {{0, 0}, {0, 0}, {420, 300}, {340, 340}});
+    const float k = engine::Canvas::ScreenSize().y / 1080.0f;
+    SceneObject& wheelObj =
+        CreateUi(scene, "SteeringWheel", canvas, {{0, 0}, {0, 0}, {420, 300}, {340, 340}});
     AddImage(wheelObj, SpriteNamed("wheel"));
     wheelObj.AddComponent<SteeringWheel>();
 
     SceneObject& gearObj = CreateUi(scene, "Gear", canvas, {{0, 0}, {0, 0}, {350, 740}, {200, 400}});
     AddImage(gearObj, SpriteNamed("gear_track"));
     auto& gear = gearObj.AddComponent<Gear>();
-    SceneObject& gearPosObj = CreateUi(scene, "GearPos", gearObj, {{0.07f, 0.77f}, {0.44f, 0.98f}, {0, 0}, {0, 0}});
+    SceneObject& gearPosObj =
+        CreateUi(scene, "GearPos", gearObj, {{0.07f, 0.77f}, {0.44f, 0.98f}, {0, 0}, {0, 0}});
     AddImage(gearPosObj, SpriteNamed("gear_indicator")).raycastTarget = false;
     SceneObject& gearClickObj = scene.CreateObject("ParkingChangeAudio", &gearObj);
     gear.parkingChangeAudio = &AddSource(gearClickObj, "gear_click");
@@ -409,7 +438,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     pedalAccel.pedalAccelObject = &accelObj;
     pedalAccel.pedalAccelImage = {SpriteNamed("pedal_accel_0"), SpriteNamed("pedal_accel_1")};
 
-    SceneObject& homeObj = CreateUi(scene, "ClickHomeButton", canvas, {{0.85f, 0.88f}, {0.9f, 0.93f}, {0, 0}, {0, 0}});
+    SceneObject& homeObj =
+        CreateUi(scene, "ClickHomeButton", canvas, {{0.85f, 0.88f}, {0.9f, 0.93f}, {0, 0}, {0, 0}});
     AddImage(homeObj, SpriteNamed("home_button")).preserveAspect = true;
     homeObj.AddComponent<engine::Button>().onClick = [&carMove] { carMove.ClickHomeButton(); };
     homeObj.SetActive(false);
@@ -417,13 +447,16 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // Pointers are placed by world corners written as anchored positions: their parent is a
     // screen-sized rectangle and they are anchored at its bottom-left corner.
     SceneObject& hints = CreateUi(scene, "Hints", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
-    SceneObject& pointerP = CreateUi(scene, "PointerP", hints, {{0, 0}, {0, 0}, {0, 0}, {160, 100}});
+    SceneObject& pointerP = CreateUi(scene, "PointerP", hints, {{0, 0}, {0, 0}, {0, 0}, {160 * k, 100 * k}});
     AddImage(pointerP, SpriteNamed("pointer_p_left")).raycastTarget = false;
     pointerP.SetActive(false);
-    SceneObject& breakAndGear = CreateUi(scene, "PointerBreakAndGear", hints, {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
-    SceneObject& pointerPWithAccel = CreateUi(scene, "PointerPWithAccel", breakAndGear, {{0, 0}, {0, 0}, {0, 0}, {160, 100}});
+    SceneObject& breakAndGear =
+        CreateUi(scene, "PointerBreakAndGear", hints, {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}});
+    SceneObject& pointerPWithAccel =
+        CreateUi(scene, "PointerPWithAccel", breakAndGear, {{0, 0}, {0, 0}, {0, 0}, {160 * k, 100 * k}});
     AddImage(pointerPWithAccel, SpriteNamed("pointer_p_left")).raycastTarget = false;
-    SceneObject& pointerBreak = CreateUi(scene, "PointerBreakWithAccel", breakAndGear, {{0, 0}, {0, 0}, {0, 0}, {100, 160}});
+    SceneObject& pointerBreak =
+        CreateUi(scene, "PointerBreakWithAccel", breakAndGear, {{0, 0}, {0, 0}, {0, 0}, {100 * k, 160 * k}});
     AddImage(pointerBreak, SpriteNamed("pointer_brake")).raycastTarget = false;
     auto& breakAndP = breakAndGear.AddComponent<PointerBreakAndP>();
     breakAndP.PointerPWithAccelObject = &pointerPWithAccel;
@@ -434,13 +467,15 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     breakAndGear.SetActive(false);
     pedalAccel.pointerBreakAndGear = &breakAndGear;
 
-    SceneObject& countDownObj = CreateUi(scene, "CountDown", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {200, 200}});
+    SceneObject& countDownObj =
+        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80 * k}, {200 * k, 200 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
     countDown.pointerPObject = &pointerP;
     countDown.gearObject = &gearObj;
-    countDown.countDownNumberImage = {SpriteNamed("countdown_1"), SpriteNamed("countdown_2"), SpriteNamed("countdown_3")};
+    countDown.countDownNumberImage = {SpriteNamed("countdown_1"), SpriteNamed("countdown_2"),
+                                      SpriteNamed("countdown_3")};
     countDown.pointerPGearImage = {SpriteNamed("pointer_p_left"), SpriteNamed("pointer_p_right")};
     countDownObj.SetActive(false);
 
@@ -453,7 +488,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     auto& loadSelect = loadSelectObj.AddComponent<LoadSelectScene>();
     loadSelectObj.SetActive(false);
 
-    SceneObject& clearObj = CreateUi(scene, "ClearEffect", canvas, {{0.5f, 0}, {0.5f, 0}, {0, -220}, {600, 200}});
+    SceneObject& clearObj =
+        CreateUi(scene, "ClearEffect", canvas, {{0.5f, 0}, {0.5f, 0}, {0, -220}, {600 * k, 200 * k}});
     AddImage(clearObj, SpriteNamed("clear_effect")).raycastTarget = false;
     auto& clear = clearObj.AddComponent<ClearEffect>();
     clear.loadSelectSceneObject = &loadSelectObj;
@@ -463,17 +499,21 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     clearObj.SetActive(false);
     loadSelect.ClearEffectObject = &clearObj;
 
-    SceneObject& banner = CreateUi(scene, "BannerAdMOb", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 60}, {728, 90}});
+    SceneObject& banner =
+        CreateUi(scene, "BannerAdMOb", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 60 * k}, {728 * k, 90 * k}});
     banner.SetActive(false);
 
-    SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {900, 500}});
+    SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas,
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
-    SceneObject& panelTitle = CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * engine::Canvas::ScreenSize().y / 1080.0f),
-             engine::Color::RGBA8(255, 176, 32));
-    SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200, 200}});
+    SceneObject& panelTitle =
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
+    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    SceneObject& replay =
+        CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
-    SceneObject& title = CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200, 200}});
+    SceneObject& title =
+        CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(title, SpriteNamed("button_title"));
     auto& gameOver = panel.AddComponent<GameOverPannel>();
     gameOver.backGroudAudio = &bgm;
@@ -485,7 +525,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     gameOver.gearObject = &gearObj;
     panel.SetActive(false);
 
-    SceneObject& crashObj = CreateUi(scene, "CrashEffect", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {400, 400}});
+    SceneObject& crashObj =
+        CreateUi(scene, "CrashEffect", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {400 * k, 400 * k}});
     AddImage(crashObj, SpriteNamed("crash_effect")).raycastTarget = false;
     auto& crash = crashObj.AddComponent<ScaleAnimation>();
     crash.crashEffectObject = &crashObj;

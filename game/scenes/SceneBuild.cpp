@@ -33,7 +33,8 @@ engine::Image& AddImage(engine::SceneObject& o, engine::SpritePtr sprite, engine
     return image;
 }
 
-engine::TextLabel& AddLabel(engine::SceneObject& o, const std::string& text, int fontSize, engine::Color color) {
+engine::TextLabel& AddLabel(engine::SceneObject& o, const std::string& text, int fontSize,
+                            engine::Color color) {
     auto& label = o.AddComponent<engine::TextLabel>();
     label.text = text;
     label.fontSize = fontSize;

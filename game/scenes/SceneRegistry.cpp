@@ -47,7 +47,8 @@ engine::SceneObject& BuildPlaceholderCanvas(engine::Scene& scene, const std::str
     engine::SceneObject& canvas = CreateCanvas(scene, "Canvas");
     engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     AddImage(back, nullptr, kBackdrop).raycastTarget = false;
-    engine::SceneObject& name = CreateUi(scene, "Title", canvas, {{0.1f, 0.7f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
+    engine::SceneObject& name =
+        CreateUi(scene, "Title", canvas, {{0.1f, 0.7f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
     AddLabel(name, title, TextSize(96), kAccent);
     return canvas;
 }
@@ -84,8 +85,8 @@ void BuildSelectPlaceholder(engine::Scene& scene) {
         const float y = i < 6 ? 0.48f : 0.3f;
         std::string id = kLessons[i];
         std::string op = "ClickStage" + id;
-        AddPlaceholderButton(scene, canvas, op, "Lesson " + id.replace(1, 1, "-"), {x, y}, {x + 0.12f, y + 0.12f},
-                             drive(kLessons[i]));
+        AddPlaceholderButton(scene, canvas, op, "Lesson " + id.replace(1, 1, "-"), {x, y},
+                             {x + 0.12f, y + 0.12f}, drive(kLessons[i]));
     }
     AddPlaceholderButton(scene, canvas, "ClickFreeParking", "Free parking", {0.4f, 0.1f}, {0.6f, 0.22f},
                          drive("free_parking"));
@@ -110,9 +111,11 @@ void BuildAudioTrial(engine::Scene& scene) {
     engine::SceneObject& canvas = CreateCanvas(scene, "Canvas");
     engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     AddImage(back, nullptr, kBackdrop).raycastTarget = false;
-    engine::SceneObject& title = CreateUi(scene, "Title", canvas, {{0.1f, 0.65f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
+    engine::SceneObject& title =
+        CreateUi(scene, "Title", canvas, {{0.1f, 0.65f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
     AddLabel(title, "Sound trial", TextSize(72), kAccent);
-    engine::SceneObject& button = CreateUi(scene, "clickAudioTest", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
+    engine::SceneObject& button =
+        CreateUi(scene, "clickAudioTest", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
     AddImage(button, SpriteNamed("button_plain"));
     auto& test = button.AddComponent<AudioTest>();
     test.audioTestObject = &clickObj;

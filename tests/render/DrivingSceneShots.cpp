@@ -15,7 +15,9 @@ struct DrivingShots : scenario::Session {
         EXPECT_TRUE(game->SaveScreenshot(path)) << path;
         return path;
     }
-    Color Pixel(Vec2 p) { return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    Color Pixel(Vec2 p) {
+        return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
     static bool IsGrass(Color c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; }
     static bool IsDark(Color c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.35f; }
 };
@@ -29,7 +31,7 @@ struct ShotCase {
 // middle of the screen, since the camera follows it.
 TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
     for (const ShotCase& c : {ShotCase{{2636, 1080}, "left"}, ShotCase{{2636, 1080}, "right"},
-                             ShotCase{{1318, 540}, "left"}, ShotCase{{1318, 540}, "right"}}) {
+                              ShotCase{{1318, 540}, "left"}, ShotCase{{1318, 540}, "right"}}) {
         const std::string name = std::string("playcar_") + std::to_string(c.size.first) + "x" +
                                  std::to_string(c.size.second) + "_" + c.side;
         SCOPED_TRACE(name);
@@ -61,8 +63,8 @@ TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
 }
 
 TEST_F(DrivingShots, EveryCourseAtItsStart) {
-    for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6",
-                              "free_parking"}) {
+    for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
+                              "3_6", "free_parking"}) {
         SCOPED_TRACE(stage);
         Launch("PlayCar", stage, {1318, 540});
         Frames(2);

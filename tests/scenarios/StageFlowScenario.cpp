@@ -50,7 +50,8 @@ struct StageFlow : scenario::Session {
 
     void SetUp() override {
         Session::SetUp();
-        sinkId = engine::Log::AddSink([this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
+        sinkId = engine::Log::AddSink(
+            [this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
     }
     void TearDown() override {
         engine::Log::RemoveSink(sinkId);
@@ -85,7 +86,8 @@ struct StageFlow : scenario::Session {
     std::vector<Vec2> CarOutline() {
         engine::Transform& t = Get("CarImage").transform();
         std::vector<Vec2> out;
-        for (Vec2 v : Comp<engine::PolygonCollider2D>("CarImage").points()) out.push_back(t.TransformPoint({v.x, v.y, 0}).xy());
+        for (Vec2 v : Comp<engine::PolygonCollider2D>("CarImage").points())
+            out.push_back(t.TransformPoint({v.x, v.y, 0}).xy());
         return out;
     }
     int OutsideUpright(const Box& box) {
@@ -359,7 +361,8 @@ TEST_F(StageFlow, AfterTheCountThePointerShowsTheWayToPark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
         logLines.clear();
-        Launch("PlayCar", "2_3", {2636, 1080}, std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
+        Launch("PlayCar", "2_3", {2636, 1080},
+               std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
         const Vec2 brake = Centre("Canvas/PedalBreak");
         Down(41, brake);
         Shift("r", false);
@@ -415,7 +418,8 @@ TEST_F(StageFlow, TheAcceleratorInParkShowsTheBrakeAndGearHint) {
     const std::string pointerBrake = std::string(hint) + "/PointerBreakWithAccel";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        Launch("PlayCar", "1_1", {2636, 1080}, std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
+        Launch("PlayCar", "1_1", {2636, 1080},
+               std::string(R"({"steeringwheel_position": ")") + c.side + "\"}");
         ASSERT_FALSE(Shown(hint));
         const Vec2 accel = Centre("Canvas/PedalAccel");
         Down(45, accel);
@@ -473,8 +477,8 @@ TEST_F(StageFlow, ACrashWithoutABannerEndsInThePanelAfterOneSecond) {
     EXPECT_GE(*panel * kDt, 0.95);
     EXPECT_LE(*panel * kDt, 1.0 + 2 * kDt);
     Shot("game_over_panel.png");
-    for (const char* control : {"Canvas/SteeringWheel", "Canvas/PedalBreak", "Canvas/PedalAccel", "Canvas/Gear",
-                                "Canvas/ClickHomeButton", "Canvas/CrashEffect"}) {
+    for (const char* control : {"Canvas/SteeringWheel", "Canvas/PedalBreak", "Canvas/PedalAccel",
+                                "Canvas/Gear", "Canvas/ClickHomeButton", "Canvas/CrashEffect"}) {
         EXPECT_FALSE(Shown(control)) << control;
     }
     Seconds(0.2);

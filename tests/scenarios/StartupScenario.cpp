@@ -14,10 +14,14 @@ TEST_F(StartupScenario, FirstRunWritesDefaultsAndReachesTheMenu) {
     EXPECT_EQ(state["dataManager"]["gearPos"], "p");
     EXPECT_EQ(state["dataManager"]["satageNow"], "free_parking");
     EXPECT_EQ(state["dataManager"]["adIDPlaycarBanner"], "unused");
-    const nlohmann::json defaults = {
-        {"car_color", 0},          {"ad_count", 3},          {"first_start", "true"},
-        {"first_lecture", "true"}, {"steeringwheel_position", "left"},
-        {"language", "english"},   {"sound_mute", "false"},  {"gdpr_consent", "yet"}};
+    const nlohmann::json defaults = {{"car_color", 0},
+                                     {"ad_count", 3},
+                                     {"first_start", "true"},
+                                     {"first_lecture", "true"},
+                                     {"steeringwheel_position", "left"},
+                                     {"language", "english"},
+                                     {"sound_mute", "false"},
+                                     {"gdpr_consent", "yet"}};
     EXPECT_EQ(ReadJson("prefs.json"), defaults);
     EXPECT_EQ(state["prefs"], defaults);
 }
@@ -44,11 +48,20 @@ TEST_F(StartupScenario, ADamagedPreferenceFileIsSetAsideAndDefaultsApply) {
 }
 
 TEST_F(StartupScenario, BadArgumentsGiveOneLineAndStatusTwo) {
-    struct Case { const char* args; const char* mentions; };
+    struct Case {
+        const char* args;
+        const char* mentions;
+    };
     const Case cases[] = {
-        {"--platform windows", "--platform"}, {"--network maybe", "--network"}, {"--size 12", "--size"},
-        {"--fixed-dt -1", "--fixed-dt"},      {"--seconds x", "--seconds"},     {"--screenshot nope", "--screenshot"},
-        {"--bogus", "--bogus"},               {"--scene Nowhere", "Nowhere"},   {"--script /no/such.json", "--script"},
+        {"--platform windows", "--platform"},
+        {"--network maybe", "--network"},
+        {"--size 12", "--size"},
+        {"--fixed-dt -1", "--fixed-dt"},
+        {"--seconds x", "--seconds"},
+        {"--screenshot nope", "--screenshot"},
+        {"--bogus", "--bogus"},
+        {"--scene Nowhere", "Nowhere"},
+        {"--script /no/such.json", "--script"},
         {"--data", "--data"},
     };
     for (const Case& c : cases) {
@@ -67,7 +80,8 @@ TEST_F(StartupScenario, MissingDataFolderIsAnErrorNotACrash) {
 
 TEST_F(StartupScenario, ScriptedTapAndScreenshot) {
     WriteFile("script.json", R"([{"t": 0.5, "screenshot": ")" + Path("menu.png") + R"("},
-                                  {"t": 0.6, "dump": ")" + Path("mid.json") + R"("}])");
+                                  {"t": 0.6, "dump": ")" +
+                                 Path("mid.json") + R"("}])");
     auto r = Headless("--size 1318x540 --seconds 1 --script " + Path("script.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(Path("menu.png")));
@@ -109,8 +123,8 @@ using MenuScenario = scenario::Run;
 
 // Until the real menus exist, the title and the selection placeholders lead to every lesson.
 TEST_F(MenuScenario, TapsLeadFromTheTitleToALesson) {
-    WriteFile("script.json", R"([{"t": 0.5, "tap": "ClickStart"}, {"t": 0.8, "dump": ")" + Path("select.json") +
-                                 R"("}, {"t": 1.0, "tap": "ClickStage3_4"}])");
+    WriteFile("script.json", R"([{"t": 0.5, "tap": "ClickStart"}, {"t": 0.8, "dump": ")" +
+                                 Path("select.json") + R"("}, {"t": 1.0, "tap": "ClickStage3_4"}])");
     auto r = Headless("--size 1318x540 --seconds 1.5 --script " + Path("script.json") + " --dump-state " +
                       Path("end.json"));
     ASSERT_EQ(r.status, 0) << r.output;

@@ -76,8 +76,8 @@ engine::Vec2 AutopilotDriver::LeverPoint(const std::string& gear) const {
     return {(c[0].x + c[2].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * ZoneMiddle(gear)};
 }
 
-void AutopilotDriver::Pedal(engine::Input& input, std::optional<Finger>& finger, int id, engine::SceneObject* pedal,
-                            bool held) {
+void AutopilotDriver::Pedal(engine::Input& input, std::optional<Finger>& finger, int id,
+                            engine::SceneObject* pedal, bool held) {
     if (held && !finger) {
         finger = Finger{id, Centre(pedal)};
         input.FingerDown(id, finger->position);

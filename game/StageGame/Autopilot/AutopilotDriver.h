@@ -53,7 +53,8 @@ private:
     };
     enum class ShiftStep { None, LiftWheel, LeverDown, LeverDrag, LeverUp };
 
-    void Pedal(engine::Input& input, std::optional<Finger>& finger, int id, engine::SceneObject* pedal, bool held);
+    void Pedal(engine::Input& input, std::optional<Finger>& finger, int id, engine::SceneObject* pedal,
+               bool held);
     void Steer(engine::Input& input, float targetWheelDeg);
     void ReleaseWheel(engine::Input& input);
     bool RunShift(engine::Input& input, const std::string& gear);

@@ -65,7 +65,7 @@ TEST_F(CoreFixture, HooksRunInLifecycleOrderAndPairUp) {
     obj->SetActive(true);
     Frame();
     // 1/60 s frames: the first fixed step (0.02 s) comes in the second frame.
-    const std::vector<std::string> expected{"Awake",  "OnEnable",  "Start",    "Update",
+    const std::vector<std::string> expected{"Awake",     "OnEnable", "Start",       "Update",
                                             "OnDisable", "OnEnable", "FixedUpdate", "Update"};
     EXPECT_EQ(journal, expected);
 }

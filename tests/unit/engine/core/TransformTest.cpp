@@ -37,7 +37,10 @@ TEST(Transform, TranslateInSelfSpaceMovesAlongTheObjectsUpAxis) {
     SceneObject* car = nullptr;
     eng.scenes().Register("S", [&](Scene& s) { car = &s.CreateObject("Car"); });
     eng.scenes().LoadSceneNow("S");
-    struct Case { float heading; Vec3 expected; };
+    struct Case {
+        float heading;
+        Vec3 expected;
+    };
     for (Case c : {Case{0, {0, 6, 0}}, Case{90, {-6, 0, 0}}, Case{-90, {6, 0, 0}}, Case{180, {0, -6, 0}}}) {
         car->transform().SetPosition({0, 0, 0});
         car->transform().SetRotation(c.heading);

@@ -16,9 +16,8 @@ namespace {
 struct DataManagerTest : gametest::EngineFixture {
     // A start scene with the state object, and a menu scene with two sound sources, one hidden.
     void RegisterScenes() {
-        eng->scenes().Register("Start", [](engine::Scene& s) {
-            s.CreateObject("DataManager").AddComponent<DataManager>();
-        });
+        eng->scenes().Register(
+            "Start", [](engine::Scene& s) { s.CreateObject("DataManager").AddComponent<DataManager>(); });
         eng->scenes().Register("MainMenu", [](engine::Scene& s) {
             s.CreateObject("Music").AddComponent<engine::AudioSource>();
             auto& later = s.CreateObject("Later");
@@ -40,10 +39,14 @@ struct DataManagerTest : gametest::EngineFixture {
 TEST_F(DataManagerTest, FirstRunWritesEveryDefaultAndLaterRunsKeepChanges) {
     Boot();
     EXPECT_EQ(eng->scenes().activeScene()->name(), "MainMenu");
-    const nlohmann::json defaults = {
-        {"car_color", 0},          {"ad_count", 3},          {"first_start", "true"},
-        {"first_lecture", "true"}, {"steeringwheel_position", "left"},
-        {"language", "english"},   {"sound_mute", "false"},  {"gdpr_consent", "yet"}};
+    const nlohmann::json defaults = {{"car_color", 0},
+                                     {"ad_count", 3},
+                                     {"first_start", "true"},
+                                     {"first_lecture", "true"},
+                                     {"steeringwheel_position", "left"},
+                                     {"language", "english"},
+                                     {"sound_mute", "false"},
+                                     {"gdpr_consent", "yet"}};
     EXPECT_EQ(PrefsFile(), defaults);
 
     DataManager::Instance()->SetLanguage("korean");
@@ -58,7 +61,11 @@ TEST_F(DataManagerTest, FirstRunWritesEveryDefaultAndLaterRunsKeepChanges) {
 TEST_F(DataManagerTest, SetAdCountRules) {
     Boot();
     DataManager* dm = DataManager::Instance();
-    struct Case { int stored; int num; int expected; };
+    struct Case {
+        int stored;
+        int num;
+        int expected;
+    };
     for (Case c : {Case{4, 1, 5}, Case{4, 0, 0}, Case{4, 7, 4}, Case{0, 1, 1}, Case{9, -1, 9}}) {
         prefs->SetInt("ad_count", c.stored);
         dm->SetAdCount(c.num);
@@ -111,7 +118,12 @@ TEST_F(DataManagerTest, AdIdsFollowThePlatformFromTheSettings) {
         "android": {"selectstageInterstitial": "a-int", "selectstageBanner": "a-ban", "playcarBanner": "a-car"},
         "iphone": {"selectstageInterstitial": "t-int", "selectstageBanner": "t-ban", "playcarBanner": "t-ban"}}})",
                                                                             "test");
-    struct Case { engine::PlatformKind kind; const char* interstitial; const char* banner; const char* car; };
+    struct Case {
+        engine::PlatformKind kind;
+        const char* interstitial;
+        const char* banner;
+        const char* car;
+    };
     for (Case c : {Case{engine::PlatformKind::Android, "a-int", "a-ban", "a-car"},
                    Case{engine::PlatformKind::IPhone, "t-int", "t-ban", "t-ban"},
                    Case{engine::PlatformKind::Other, "unused", "unused", "unused"}}) {
@@ -130,7 +142,10 @@ TEST_F(DataManagerTest, AdIdsFollowThePlatformFromTheSettings) {
 TEST_F(DataManagerTest, FontIndexFollowsTheLanguageTableExactly) {
     Boot();
     DataManager* dm = DataManager::Instance();
-    struct Case { const char* language; int index; };
+    struct Case {
+        const char* language;
+        int index;
+    };
     for (Case c : {Case{"english", 0}, Case{"arabic", 6}, Case{"Indonesian", 17}, Case{"indonesian", 0},
                    Case{"ukrainian", 27}, Case{"klingon", 0}}) {
         dm->SetLanguage(c.language);

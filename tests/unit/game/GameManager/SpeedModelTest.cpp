@@ -13,7 +13,8 @@ struct SpeedModel : gametest::EngineFixture {
     DataManager* dm = nullptr;
     void SetUp() override {
         EngineFixture::SetUp();
-        eng->scenes().Register("S", [&](engine::Scene& s) { dm = &s.CreateObject("DM").AddComponent<DataManager>(); });
+        eng->scenes().Register(
+            "S", [&](engine::Scene& s) { dm = &s.CreateObject("DM").AddComponent<DataManager>(); });
         eng->scenes().LoadSceneNow("S");
     }
     // Advances the clock by dt and runs the model once, as the car does each frame.
@@ -39,16 +40,16 @@ struct LawCase {
 TEST_F(SpeedModel, EachLawOfTheTableForOneFrame) {
     const float dt = 0.1f;
     const LawCase cases[] = {
-        {"p", true, true, 1.5f, 0.0f},    {"p", false, false, -1.0f, 0.0f},
-        {"d", true, false, 0.0f, 0.2f},   {"d", true, true, 0.0f, 0.2f},  // below top: brake not looked at
-        {"d", true, false, 2.0f, 2.0f},   {"d", true, true, 2.0f, 1.4f},
-        {"d", false, true, 1.0f, 0.4f},   {"d", false, false, 0.0f, 0.05f},
-        {"d", false, false, 1.5f, 1.45f}, {"d", false, false, 1.0f, 1.0f},
-        {"r", true, false, 0.0f, -0.2f},  {"r", true, false, -2.0f, -2.0f},
-        {"r", true, true, -2.0f, -1.4f},  {"r", false, true, -1.0f, -0.4f},
-        {"r", false, false, 0.0f, -0.05f}, {"r", false, false, -1.5f, -1.45f},
-        {"n", true, true, 1.0f, 0.4f},    {"n", true, false, 1.3f, 1.3f},
-        {"n", true, false, -1.3f, -1.3f}, {"n", false, false, 1.0f, 0.95f},
+        {"p", true, true, 1.5f, 0.0f},      {"p", false, false, -1.0f, 0.0f},
+        {"d", true, false, 0.0f, 0.2f},     {"d", true, true, 0.0f, 0.2f},  // below top: brake not looked at
+        {"d", true, false, 2.0f, 2.0f},     {"d", true, true, 2.0f, 1.4f},
+        {"d", false, true, 1.0f, 0.4f},     {"d", false, false, 0.0f, 0.05f},
+        {"d", false, false, 1.5f, 1.45f},   {"d", false, false, 1.0f, 1.0f},
+        {"r", true, false, 0.0f, -0.2f},    {"r", true, false, -2.0f, -2.0f},
+        {"r", true, true, -2.0f, -1.4f},    {"r", false, true, -1.0f, -0.4f},
+        {"r", false, false, 0.0f, -0.05f},  {"r", false, false, -1.5f, -1.45f},
+        {"n", true, true, 1.0f, 0.4f},      {"n", true, false, 1.3f, 1.3f},
+        {"n", true, false, -1.3f, -1.3f},   {"n", false, false, 1.0f, 0.95f},
         {"n", false, false, -1.0f, -0.95f}, {"n", false, false, 0.0f, 0.0f},
         {"x", true, false, 0.7f, 0.7f},
     };
@@ -58,8 +59,8 @@ TEST_F(SpeedModel, EachLawOfTheTableForOneFrame) {
         dm->breakPedal = c.brake;
         dm->speed = c.start;
         Step(dt);
-        SCOPED_TRACE(std::string(c.gear) + " accel=" + std::to_string(c.accel) + " brake=" +
-                     std::to_string(c.brake) + " from " + std::to_string(c.start));
+        SCOPED_TRACE(std::string(c.gear) + " accel=" + std::to_string(c.accel) +
+                     " brake=" + std::to_string(c.brake) + " from " + std::to_string(c.start));
         EXPECT_NEAR(dm->speed, c.expectedAfterOneFrame, 1e-5);
     }
 }
