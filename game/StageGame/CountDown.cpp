@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
+#include "game/StageGame/PointerPPlacement.h"
 
 namespace game {
 namespace {
@@ -84,28 +85,16 @@ void CountDown::SetPointerP() {
     auto* gearRect = gearObject->GetComponent<engine::RectTransform>();
     assert(gearRect && "CountDown: the gear object needs a RectTransform");
     gearRect->GetWorldCorners(corners);
-    const engine::Vec2 bl = corners[0], tl = corners[1], br = corners[3];
-
     const std::string side = DataManager::Instance()->GetSteeringWheelPosition();
-    engine::SpritePtr sprite;
-    float x = 0;
-    if (side == "left") {
-        sprite = pointerPGearImage[0];
-        x = br.x + 100;
-    } else if (side == "right") {
-        sprite = pointerPGearImage[1];
-        x = bl.x - 100;
-    } else {
+    const auto place = PPointerPlacement::Beside(corners, side);
+    if (!place) {
         WarnUnknownSideOnce(side);
         return;
     }
-    // P is the lever's top position, 87 % of the way up the control.
-    const float y = bl.y + (tl.y - bl.y) * 0.87f;
-
-    ImageOf(*pointerPObject).sprite = sprite;
+    ImageOf(*pointerPObject).sprite = pointerPGearImage[place->spriteIndex];
     auto* pointerRect = pointerPObject->GetComponent<engine::RectTransform>();
     assert(pointerRect && "CountDown: the P pointer needs a RectTransform");
-    pointerRect->SetAnchoredPosition({x, y});
+    pointerRect->SetAnchoredPosition(place->anchoredPosition);
 }
 
 }  // namespace game

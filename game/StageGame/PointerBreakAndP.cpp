@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
+#include "game/StageGame/PointerPPlacement.h"
 
 namespace game {
 namespace {
@@ -50,30 +51,20 @@ void PointerBreakAndP::OnDisable() {
 void PointerBreakAndP::SetPointers() {
     std::array<engine::Vec2, 4> gear;
     RectOf(*gearObject).GetWorldCorners(gear);
-    const engine::Vec2 bl = gear[0], tl = gear[1], br = gear[3];
     std::array<engine::Vec2, 4> pedal;
     RectOf(*breakPedalObject).GetWorldCorners(pedal);
     const engine::Vec2 bbl = pedal[0], btr = pedal[2];
 
     const std::string side = DataManager::Instance()->GetSteeringWheelPosition();
-    engine::SpritePtr sprite;
-    float x = 0;
-    if (side == "left") {
-        sprite = pointerPGearImage[0];
-        x = br.x + 100;
-    } else if (side == "right") {
-        sprite = pointerPGearImage[1];
-        x = bl.x - 100;
-    } else {
+    const auto place = PPointerPlacement::Beside(gear, side);
+    if (!place) {
         WarnUnknownSideOnce(side);
         return;
     }
-
     auto* pointerImage = PointerPWithAccelObject->GetComponent<engine::Image>();
     assert(pointerImage && "PointerBreakAndP: the P pointer needs an Image");
-    pointerImage->sprite = sprite;
-    // P is the lever's top position, 87 % of the way up the control.
-    RectOf(*PointerPWithAccelObject).SetAnchoredPosition({x, bl.y + (tl.y - bl.y) * 0.87f});
+    pointerImage->sprite = pointerPGearImage[place->spriteIndex];
+    RectOf(*PointerPWithAccelObject).SetAnchoredPosition(place->anchoredPosition);
     RectOf(*PointerBreakWithAccelObject).SetAnchoredPosition({bbl.x + (btr.x - bbl.x) * 0.5f, btr.y + 100});
 }
 

@@ -23,4 +23,9 @@ bool HoldBoxContainment::IsCarInside(const engine::PolygonCollider2D& carPolygon
     return AllVerticesInside(carPolygon.points(), carPolygon.transform(), box.bounds());
 }
 
+void HoldBoxContainment::MoveToDepthZero(engine::Transform& transform) {
+    const engine::Vec3 p = transform.position();
+    transform.SetPosition({p.x, p.y, 0});
+}
+
 }  // namespace game

@@ -25,6 +25,9 @@ public:
                                   const engine::Transform& car,
                                   const std::optional<engine::Rect2D>& boxBounds);
     static bool IsCarInside(const engine::PolygonCollider2D& carPolygon, const engine::BoxCollider2D& box);
+    // The test compares in the plane z = 0: a hold box puts the car and itself there when it
+    // becomes active, keeping x and y.
+    static void MoveToDepthZero(engine::Transform& transform);
 };
 
 }  // namespace game

@@ -9,15 +9,6 @@
 #include "game/StageGame/Stages/HoldBoxContainment.h"
 
 namespace game {
-namespace {
-
-void MoveToDepthZero(engine::SceneObject& object) {
-    const engine::Vec3 p = object.transform().position();
-    object.transform().SetPosition({p.x, p.y, 0});
-}
-
-}  // namespace
-
 void TargetFinal2_3::Awake() {
     assert(CarObject && targetObject && countDownObject && clearEffectObject &&
            "TargetFinal2_3: its scene objects must be wired");
@@ -28,9 +19,8 @@ void TargetFinal2_3::OnEnable() {
     boxCollider = targetObject->GetComponent<engine::BoxCollider2D>();
     assert(polygonCollider && boxCollider &&
            "TargetFinal2_3: the car needs a polygon and the box a box collider");
-    // The containment test compares in the plane z = 0.
-    MoveToDepthZero(polygonCollider->sceneObject());
-    MoveToDepthZero(boxCollider->sceneObject());
+    HoldBoxContainment::MoveToDepthZero(polygonCollider->transform());
+    HoldBoxContainment::MoveToDepthZero(boxCollider->transform());
     DataManager::Instance()->countDownNow = false;
 }
 
