@@ -12,9 +12,6 @@
 namespace game {
 namespace {
 
-constexpr std::array<const char*, StartSetUp::kStageCount> kStageIds{
-    "1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6", "free_parking"};
-
 void SetActiveIfSet(engine::SceneObject* o, bool active) {
     if (o) o->SetActive(active);
 }

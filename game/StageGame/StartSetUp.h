@@ -22,6 +22,9 @@ public:
     static constexpr int standardscreenWidthInt = 2636;
     static constexpr int standardscreenHeightInt = 1080;
     static constexpr int kStageCount = 13;
+    // Stage identifiers by stage index: the twelve lessons, then free parking.
+    static constexpr std::array<const char*, kStageCount> kStageIds{
+        "1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6", "free_parking"};
 
     StartSetUp();
 

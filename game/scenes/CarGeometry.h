@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/math/Vec.h"
 
 namespace game {
@@ -19,11 +17,7 @@ struct CarGeometry {
     static constexpr engine::Vec2 kLightSize{6.5f, 1.2f};
     static constexpr engine::Vec2 kLightCentre{0.0f, -2.1f};
 
-    // The body's outline, about 16.3 long and 6.5 wide, with chamfered corners.
-    static std::vector<engine::Vec2> CollisionPolygon() {
-        return {{-3.0f, -3.0f}, {3.0f, -3.0f},  {3.25f, -2.2f},  {3.25f, 12.4f},
-                {2.6f, 13.3f},  {-2.6f, 13.3f}, {-3.25f, 12.4f}, {-3.25f, -2.2f}};
-    }
+    // The collision outline is CarKinematics::LocalPolygon, shared with the autopilot's model.
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
+#include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
 #include "game/StageGame/CarMotion/Gear.h"
 #include "game/StageGame/CarMotion/KeyboardDriver.h"
@@ -59,9 +60,6 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
-
-constexpr std::array<const char*, StartSetUp::kStageCount> kStageIds{
-    "1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6", "free_parking"};
 
 // Drawing order of the world, bottom to top.
 constexpr int kOrderGrass = -100;
@@ -363,7 +361,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     SceneObject& car = scene.CreateObject("CarImage");
     auto& carMove = car.AddComponent<CarMove>();
     car.AddComponent<engine::Rigidbody2D>();
-    car.AddComponent<engine::PolygonCollider2D>().SetPoints(CarGeometry::CollisionPolygon());
+    const auto& outline = CarKinematics::LocalPolygon();
+    car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
     SceneObject& body = WorldSprite(scene, "CarBody", &car, CarGeometry::kBodyCentre, CarGeometry::kBodySize,
                                     0, "car_body_0", kOrderCar);
     SceneObject& tireLeft =
@@ -557,7 +556,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     std::vector<std::vector<PathLeg>> paths(StartSetUp::kStageCount);
     loadSelect.stages.assign(StartSetUp::kStageCount, nullptr);
     for (int i = 0; i < StartSetUp::kStageCount; ++i) {
-        const std::string stage = kStageIds[i];
+        const std::string stage = StartSetUp::kStageIds[i];
         const std::string suffix = StageObjectSuffix(stage);
         const Course course = LoadCourse(stage);
         paths[i] = course.autopilot;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/StageGame/StartSetUp.h"
 #include "game/Test/AudioLoopTest.h"
 #include "game/Test/AudioTest.h"
 #include "game/scenes/PlayCarScene.h"
@@ -71,8 +72,6 @@ void BuildMenuPlaceholder(engine::Scene& scene) {
 
 // Every lesson and free parking, straight to the driving scene.
 void BuildSelectPlaceholder(engine::Scene& scene) {
-    static constexpr std::array<const char*, 12> kLessons{"1_1", "1_2", "2_1", "2_2", "2_3", "2_4",
-                                                          "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"};
     engine::SceneObject& canvas = BuildPlaceholderCanvas(scene, "Select a lesson");
     auto drive = [&scene](std::string stage) {
         return [&scene, stage] {
@@ -80,13 +79,14 @@ void BuildSelectPlaceholder(engine::Scene& scene) {
             scene.manager().LoadScene("PlayCar");
         };
     };
-    for (size_t i = 0; i < kLessons.size(); ++i) {
+    // Every stage but the last, free parking, is a lesson.
+    for (size_t i = 0; i + 1 < StartSetUp::kStageIds.size(); ++i) {
         const float x = 0.08f + 0.145f * static_cast<float>(i % 6);
         const float y = i < 6 ? 0.48f : 0.3f;
-        std::string id = kLessons[i];
+        std::string id = StartSetUp::kStageIds[i];
         std::string op = "ClickStage" + id;
         AddPlaceholderButton(scene, canvas, op, "Lesson " + id.replace(1, 1, "-"), {x, y},
-                             {x + 0.12f, y + 0.12f}, drive(kLessons[i]));
+                             {x + 0.12f, y + 0.12f}, drive(StartSetUp::kStageIds[i]));
     }
     AddPlaceholderButton(scene, canvas, "ClickFreeParking", "Free parking", {0.4f, 0.1f}, {0.6f, 0.22f},
                          drive("free_parking"));

@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
 #include "game/StageGame/Autopilot/AutopilotController.h"
+#include "game/StageGame/Autopilot/CarKinematics.h"
+#include "game/StageGame/CarMotion/Gear.h"
 #include "game/StageGame/CarMotion/SteeringWheel.h"
 #include "game/StageGame/StartSetUp.h"
 
@@ -30,23 +32,14 @@ engine::Vec2 Centre(engine::SceneObject* o) {
     return (c[0] + c[2]) * 0.5f;
 }
 
-// The lever's zones as fractions of its track's height from the bottom edge; a finger in the
-// middle of a zone picks that gear.
+// The middle of a gear's zone, as a fraction of the lever's track height from its bottom edge: a
+// finger there picks that gear.
 float ZoneMiddle(const std::string& gear) {
-    if (gear == "p") return 0.91f;
-    if (gear == "r") return 0.625f;
-    if (gear == "n") return 0.375f;
-    return 0.125f;
-}
-
-// The one step the lever may take from `current` towards `wanted` under the shifting rules.
-std::string NextGearTowards(const std::string& current, const std::string& wanted) {
-    if (wanted == "p" || wanted == "r") return wanted;
-    if (wanted == "n") return current == "p" ? "r" : "n";
-    // wanted "d"
-    if (current == "n") return "d";
-    if (current == "r") return "n";
-    return "r";  // from p
+    auto middle = [](int from, int to) { return (from + to) / 200.0f; };
+    if (gear == "p") return middle(Gear::kZonePFrom, Gear::kZonePTo);
+    if (gear == "r") return middle(Gear::kZoneRFrom, Gear::kZoneRTo);
+    if (gear == "n") return middle(Gear::kZoneNFrom, Gear::kZoneNTo);
+    return middle(Gear::kZoneDFrom, Gear::kZoneDTo);
 }
 
 }  // namespace
@@ -189,9 +182,9 @@ void AutopilotDriver::Update() {
     const DriverCommand cmd = controller_->Step(car, engine::Time::deltaTime());
 
     if (!cmd.gear.empty() && cmd.gear != dm->gearPos) {
-        const std::string step = NextGearTowards(dm->gearPos, cmd.gear);
+        const std::string step = CarKinematics::NextGearTowards(dm->gearPos, cmd.gear);
         // P and R take the brake and (for P) a standstill; the controller brakes for them first.
-        if ((step != "p" && step != "r") || (dm->breakPedal && (step != "p" || dm->speed == 0))) {
+        if (CarKinematics::CanShift(dm->gearPos, step, dm->breakPedal, dm->speed)) {
             RunShift(input, step);
             return;
         }
