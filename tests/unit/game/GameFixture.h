@@ -2,16 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/AdService.h"
+#include "engine/ui/Image.h"
 
 namespace gametest {
+
+inline constexpr float kFrameSec = 1.0f / 60;
+
+inline engine::SpritePtr MakeSprite(const std::string& name) {
+    auto s = std::make_shared<engine::Sprite>();
+    s->name = name;
+    return s;
+}
+
+// A clip of steady non-zero samples, so that a playing source is plainly heard.
+inline std::shared_ptr<engine::AudioClip> ClipOfSeconds(const std::string& name, double seconds) {
+    const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
+    return engine::AudioClip::FromSamples(name,
+                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
+}
+
+inline std::string SpriteName(const engine::SceneObject* object) {
+    auto* image = object->GetComponent<engine::Image>();
+    return image && image->sprite ? image->sprite->name : "";
+}
 
 // A running engine with the services the game state needs: a preference file in a fresh temp
 // folder, the platform, and the stand-in ad service.

@@ -41,25 +41,10 @@
 
 namespace cartest {
 
-inline constexpr float kFrameSec = 1.0f / 60;
-
-inline engine::SpritePtr MakeSprite(const std::string& name) {
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = name;
-    return s;
-}
-
-// Steady non-zero samples, so a playing source is plainly heard; looped sources never end.
-inline std::shared_ptr<engine::AudioClip> ClipOfSeconds(const std::string& name, double seconds) {
-    const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
-    return engine::AudioClip::FromSamples(name,
-                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
-}
-
-inline std::string SpriteName(const engine::SceneObject* object) {
-    auto* image = object->GetComponent<engine::Image>();
-    return image && image->sprite ? image->sprite->name : "";
-}
+using gametest::ClipOfSeconds;
+using gametest::kFrameSec;
+using gametest::MakeSprite;
+using gametest::SpriteName;
 
 // Counts how often an object is switched on and off, to tell a light that is set twice from
 // one that is set once.

@@ -31,27 +31,12 @@
 
 namespace flowtest {
 
-inline constexpr float kFrameSec = 1.0f / 60;
+using gametest::ClipOfSeconds;
+using gametest::kFrameSec;
+using gametest::MakeSprite;
+using gametest::SpriteName;
 inline constexpr float kScreenWidth = 2000;
 inline constexpr float kScreenHeight = 1000;
-
-inline engine::SpritePtr MakeSprite(const std::string& name) {
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = name;
-    return s;
-}
-
-// A clip of steady non-zero samples, so that a playing source is plainly heard.
-inline std::shared_ptr<engine::AudioClip> ClipOfSeconds(const std::string& name, double seconds) {
-    const auto frames = static_cast<size_t>(std::llround(seconds * engine::AudioClip::kSampleRate));
-    return engine::AudioClip::FromSamples(name,
-                                          std::vector<float>(frames * engine::AudioClip::kChannels, 0.25f));
-}
-
-inline std::string SpriteName(engine::SceneObject* object) {
-    auto* image = object->GetComponent<engine::Image>();
-    return image && image->sprite ? image->sprite->name : "";
-}
 
 // The driving scene as the stage flow sees it, on a 2000 x 1000 screen: a start scene with the
 // game state hands over to a scene the test builds, with physics, silent clocked audio and the
