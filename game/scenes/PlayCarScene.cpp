@@ -20,6 +20,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/GuideLines.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
@@ -67,6 +69,7 @@ constexpr int kOrderPaved = -90;
 constexpr int kOrderMarking = -80;
 constexpr int kOrderTarget = -70;
 constexpr int kOrderTrack = 10;
+constexpr int kOrderGuide = 12;
 constexpr int kOrderObstacle = 15;
 constexpr int kOrderCar = 20;
 
@@ -360,6 +363,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& car = scene.CreateObject("CarImage");
     auto& carMove = car.AddComponent<CarMove>();
+    auto& recorder = car.AddComponent<AttemptRecorder>();
+    recorder.countsForProgress = !options.autopilot;
     car.AddComponent<engine::Rigidbody2D>();
     const auto& outline = CarKinematics::LocalPolygon();
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
@@ -401,6 +406,18 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     }
     trackRenderer.character_1 = &trackLeft.transform();
     trackRenderer.character_2 = &trackRight.transform();
+
+    SceneObject& guides = scene.CreateObject("GuideLines");
+    auto& guideLines = guides.AddComponent<GuideLines>();
+    guideLines.carTransform = &car.transform();
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& lineObj = scene.CreateObject(i == 0 ? "GuideLineLeft" : "GuideLineRight", &guides);
+        auto& line = lineObj.AddComponent<engine::LineRenderer>();
+        line.widthWorld = 0.45f;
+        line.color = engine::Color::RGBA8(255, 214, 64, 200);
+        line.sortingOrder = kOrderGuide;
+        (i == 0 ? guideLines.lineLeft : guideLines.lineRight) = &line;
+    }
 
     // The screen overlay: controls, hints, effects, panel. The controls are laid out by the set-up;
     // the rest is sized here for the reference screen's 1080 lines and scaled to this one.
@@ -597,7 +614,10 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     setup.gameOverPannelObject = &panel;
     setup.buttonTitleObject = &homeObj;
     setup.loadSelectSceneObject = &loadSelectObj;
-    replay.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickReplayButton(); };
+    replay.AddComponent<engine::Button>().onClick = [&setup, &recorder] {
+        setup.ClickReplayButton();
+        recorder.BeginAttempt();
+    };
     title.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickGoTitle(); };
 
     SceneObject& keys = scene.CreateObject("KeyboardDriver");
