@@ -21,6 +21,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
 #include "game/Learning/GuideLines.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
@@ -523,13 +524,27 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
-        CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    SceneObject& summaryObj =
+        CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
+    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
     SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
+    // Watching the drive again sits between trying again and leaving.
+    SceneObject& watch =
+        CreateUi(scene, "ClickWatchDrive", panel, {{0.5f, 0.27f}, {0.5f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    AddImage(watch, SpriteNamed("button_watch"));
+    auto& watchDrive = watch.AddComponent<WatchDrive>();
+    watchDrive.recorder = &recorder;
+    watch.AddComponent<engine::Button>().onClick = [&watchDrive] { watchDrive.ClickWatchDrive(); };
+    auto& summary = summaryObj.AddComponent<AttemptSummary>();
+    summary.recorder = &recorder;
+    summary.summaryLabel = &summaryLabel;
+    summary.watchDriveObject = &watch;
     SceneObject& title =
-        CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickGoTitle", panel, {{0.75f, 0.27f}, {0.75f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(title, SpriteNamed("button_title"));
     auto& gameOver = panel.AddComponent<GameOverPannel>();
     gameOver.backGroudAudio = &bgm;
@@ -637,6 +652,25 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         pilot.gearObject = &gearObj;
         pilot.paths = std::move(paths);
     }
+}
+
+CourseView BuildCourseView(engine::Scene& scene, const std::string& stage) {
+    const std::string suffix = StageObjectSuffix(stage);
+    CourseView view;
+    view.course = LoadCourse(stage);
+    const Course& course = view.course;
+    SceneObject& root = scene.CreateObject("Stage" + suffix);
+    for (size_t p = 0; p < course.paved.size(); ++p) {
+        const PavedArea& a = course.paved[p];
+        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
+                  a.max - a.min, 0, kAsphalt, kOrderPaved);
+    }
+    BuildMarkings(scene, root, course, "Stage" + suffix);
+    BuildObstacles(scene, root, course, "Stage" + suffix);
+    BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
+    BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
+    view.root = &root;
+    return view;
 }
 
 }  // namespace game
