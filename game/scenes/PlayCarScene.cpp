@@ -23,6 +23,7 @@
 #include "game/Learning/AttemptRecorder.h"
 #include "game/Learning/AttemptSummary.h"
 #include "game/Learning/GuideLines.h"
+#include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
@@ -450,7 +451,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& accelObj = CreateUi(scene, "PedalAccel", canvas, {{1, 0}, {1, 0}, {-300, 230}, {160, 240}});
     AddImage(accelObj, SpriteNamed("pedal_accel_0"));
-    AddSource(accelObj, "engine_accel");
+    // Looped, as the idle is: the pedal fades it out on release, however long it was held.
+    AddSource(accelObj, "engine_accel", true);
     auto& pedalAccel = accelObj.AddComponent<PedalAccel>();
     pedalAccel.pedalAccelObject = &accelObj;
     pedalAccel.pedalAccelImage = {SpriteNamed("pedal_accel_0"), SpriteNamed("pedal_accel_1")};
@@ -525,7 +527,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
+             engine::Color::RGBA8(255, 176, 32));
     SceneObject& summaryObj =
         CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
     auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
