@@ -24,7 +24,8 @@ std::string Fill(std::string text, const std::string& field, const std::string& 
 
 std::string AttemptSummary::TextFor(const DriveRecord& record) {
     char seconds[32];
-    const float t = record.outcome == DriveRecord::Outcome::Crashed ? record.crash.timeSec : record.durationSec;
+    const float t =
+        record.outcome == DriveRecord::Outcome::Crashed ? record.crash.timeSec : record.durationSec;
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(t));
     std::string text = Fill(GameText("summary_time"), "{seconds}", seconds);
     if (record.outcome == DriveRecord::Outcome::Crashed && !record.hitWhat.empty())

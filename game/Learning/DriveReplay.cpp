@@ -41,7 +41,8 @@ void DriveReplay::Start() {
                 case DriveRecord::Outcome::Crashed:
                     text = Replace(GameText("replay_crashed"), "{seconds}", Seconds(record->crash.timeSec));
                     if (!record->hitWhat.empty())
-                        text += "  " + Replace(GameText("summary_hit"), "{what}", GameText("hit_" + record->hitWhat));
+                        text += "  " + Replace(GameText("summary_hit"), "{what}",
+                                               GameText("hit_" + record->hitWhat));
                     break;
                 case DriveRecord::Outcome::Left:
                     text = Replace(GameText("replay_left"), "{seconds}", Seconds(record->durationSec));
@@ -59,7 +60,9 @@ void DriveReplay::Start() {
     ShowPose();
 }
 
-bool DriveReplay::finished() const { return !record || playbackSec_ >= record->durationSec; }
+bool DriveReplay::finished() const {
+    return !record || playbackSec_ >= record->durationSec;
+}
 
 void DriveReplay::SetSpeed(float factor) {
     speed_ = factor;
@@ -93,10 +96,12 @@ void DriveReplay::ShowPose() {
         replayCarTransform->SetPosition({s.position.x, s.position.y, 0});
         replayCarTransform->SetRotation(s.headingDeg);
     }
-    const int tenths = static_cast<int>(std::floor(playbackSec_ * 10));
+    // The last tenth shows the drive's own length, not one short of it.
+    const int tenths = finished() ? static_cast<int>(std::lround(record->durationSec * 10))
+                                  : static_cast<int>(std::floor(playbackSec_ * 10));
     if (timeLabel && tenths != shownTenths_) {
         shownTenths_ = tenths;
-        timeLabel->text = Seconds(playbackSec_) + " / " + Seconds(record->durationSec) + " s";
+        timeLabel->text = Seconds(tenths / 10.0f) + " / " + Seconds(record->durationSec) + " s";
     }
 }
 

@@ -33,16 +33,18 @@ constexpr int kOrderHold = 13;
 constexpr int kOrderCar = 20;
 constexpr int kOrderMark = 30;
 
-const engine::Color kForward = engine::Color::RGBA8(64, 156, 255, 230);
-const engine::Color kReverse = engine::Color::RGBA8(255, 140, 40, 230);
+const engine::Color kForward = engine::Color::RGBA8(64, 156, 255);
+const engine::Color kReverse = engine::Color::RGBA8(255, 140, 40);
 const engine::Color kHold = engine::Color::RGBA8(63, 208, 122, 255);
 const engine::Color kText = engine::Color::RGBA8(244, 246, 248);
 const engine::Color kBar = engine::Color::RGBA8(17, 22, 29, 200);
 
-bool Reversing(const DriveSample& s) { return s.gear == 'r'; }
+bool Reversing(const DriveSample& s) {
+    return s.gear == 'r';
+}
 
 // The path as lines of one colour per stretch driven in one direction.
-void BuildPath(engine::Scene& scene, const DriveRecord& record) {
+void BuildPath(engine::Scene& scene, const DriveRecord& record, float widthWorld, float minSpacing) {
     SceneObject& paths = scene.CreateObject("ReplayPath");
     const auto& samples = record.samples;
     size_t start = 0;
@@ -54,12 +56,20 @@ void BuildPath(engine::Scene& scene, const DriveRecord& record) {
         const size_t last = std::min(end, samples.size() - 1);
         SceneObject& o = scene.CreateObject("ReplayPath_" + std::to_string(n++), &paths);
         auto& line = o.AddComponent<engine::LineRenderer>();
-        line.widthWorld = 0.8f;
+        line.widthWorld = widthWorld;
         line.color = Reversing(samples[start]) ? kReverse : kForward;
         line.sortingOrder = kOrderPath;
+        // Points closer than a couple of pixels add nothing to see and only cost drawing (a car
+        // creeping off gives many).
         std::vector<engine::Vec3> points;
-        points.reserve(last - start + 1);
-        for (size_t i = start; i <= last; ++i) points.push_back({samples[i].position.x, samples[i].position.y, 0});
+        Vec2 prev = samples[start].position;
+        points.push_back({prev.x, prev.y, 0});
+        for (size_t i = start + 1; i <= last; ++i) {
+            const Vec2 p = samples[i].position;
+            if ((p - prev).SqrLength() < minSpacing * minSpacing && i != last) continue;
+            points.push_back({p.x, p.y, 0});
+            prev = p;
+        }
         line.SetPositions(points);
         start = end;
     }
@@ -104,8 +114,8 @@ void Bounds(const Course& course, const DriveRecord* record, Vec2& lo, Vec2& hi)
     if (lo.x > hi.x) lo = hi = {0, 0};
 }
 
-SceneObject& Button(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& text,
-                    Vec2 anchorMin, Vec2 anchorMax, int fontSize) {
+SceneObject& Button(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                    const std::string& text, Vec2 anchorMin, Vec2 anchorMax, int fontSize) {
     SceneObject& b = CreateUi(scene, name, parent, {anchorMin, anchorMax, {0, 0}, {0, 0}});
     AddImage(b, SpriteNamed("button_plain"));
     SceneObject& label = CreateUi(scene, "Label", b, {{0.08f, 0.1f}, {0.92f, 0.9f}, {0, 0}, {0, 0}});
@@ -135,8 +145,10 @@ void BuildDriveReplayScene(engine::Scene& scene) {
     cameraObj.transform().SetPosition({framing.centre.x, framing.centre.y, 0});
     camera.orthographicSize = framing.orthographicSize / band;
 
+    // The whole course is seen from far: the path keeps a few pixels of width whatever the zoom.
+    const float worldPerPx = 2 * camera.orthographicSize / std::max(1.0f, screen.y);
     if (record) {
-        BuildPath(scene, *record);
+        BuildPath(scene, *record, std::max(0.8f, 5 * worldPerPx), std::max(0.5f, 2 * worldPerPx));
         BuildHolds(scene, *record);
     }
     SceneObject& car = scene.CreateObject("ReplayCar");
@@ -162,7 +174,8 @@ void BuildDriveReplayScene(engine::Scene& scene) {
     if (ProgressBook::IsLesson(stage)) titleText += ": " + GameText("lesson_" + stage);
     auto& titleLabel = AddLabel(title, titleText, textSize, kText);
     titleLabel.alignment = engine::TextAlign::Left;
-    SceneObject& outcome = CreateUi(scene, "ReplayOutcome", bar, {{0.45f, 0.1f}, {0.82f, 0.9f}, {0, 0}, {0, 0}});
+    SceneObject& outcome =
+        CreateUi(scene, "ReplayOutcome", bar, {{0.45f, 0.1f}, {0.82f, 0.9f}, {0, 0}, {0, 0}});
     auto& outcomeLabel = AddLabel(outcome, "", textSize, kText);
     SceneObject& time = CreateUi(scene, "ReplayTime", bar, {{0.82f, 0.1f}, {0.98f, 0.9f}, {0, 0}, {0, 0}});
     auto& timeLabel = AddLabel(time, "", textSize, kText);
@@ -189,6 +202,19 @@ void BuildDriveReplayScene(engine::Scene& scene) {
         if (i == 0) button.onClick = [&replay] { replay.ClickSpeed1(); };
         if (i == 1) button.onClick = [&replay] { replay.ClickSpeed2(); };
         if (i == 2) button.onClick = [&replay] { replay.ClickSpeed4(); };
+    }
+    // What the path's two colours mean.
+    const std::pair<const char*, engine::Color> legend[2] = {{"replay_forward", kForward},
+                                                             {"replay_reverse", kReverse}};
+    for (int i = 0; i < 2; ++i) {
+        const float x = 0.31f + 0.145f * static_cast<float>(i);
+        SceneObject& swatch = CreateUi(scene, std::string("Legend") + (i == 0 ? "Forward" : "Reverse"),
+                                       canvas, {{x, 0.055f}, {x + 0.03f, 0.075f}, {0, 0}, {0, 0}});
+        AddImage(swatch, nullptr, legend[i].second).raycastTarget = false;
+        SceneObject& text = CreateUi(scene, "Label", swatch, {{1.15f, -1.0f}, {4.6f, 2.0f}, {0, 0}, {0, 0}});
+        auto& label =
+            AddLabel(text, GameText(legend[i].first), std::max(10, static_cast<int>(32 * k)), kText);
+        label.alignment = engine::TextAlign::Left;
     }
     SceneObject& again = Button(scene, canvas, "ClickWatchAgain", GameText("replay_again"), {0.62f, y0},
                                 {0.79f, y1}, textSize);

@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/TextLabel.h"
 #include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
 #include "game/Learning/DriveRecord.h"
+#include "game/Learning/DriveReplay.h"
 #include "game/Learning/GuideLines.h"
 #include "game/Learning/GuidePath.h"
 #include "game/Learning/LearningSettings.h"
@@ -164,6 +167,81 @@ TEST_F(Learning, GuideLinesMatchThePathTheCarThenDrives) {
         EXPECT_LT((at - axle.back()).Length(), 0.6f)
             << "ended at " << at.x << "," << at.y << " predicted " << axle.back().x << "," << axle.back().y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Replay : Learning {
+    // Backs into whatever stands behind the start of `stage` and waits for the game-over panel.
+    void CrashBackwards(const std::string& stage) {
+        Launch("PlayCar", stage);
+        Shift("r");
+        for (int i = 0; i < 60 * 30 && !dm().isGameOver; ++i) Frames(1);
+        ASSERT_TRUE(dm().isGameOver) << "never crashed";
+        Seconds(1.5);  // the crash effect, then the panel
+        ASSERT_TRUE(Get("Canvas/GameOverPannel").activeSelf());
+    }
+};
+
+TEST_F(Replay, TheGameOverPanelSaysHowLongAndWhatWasHitAndOpensTheReplay) {
+    CrashBackwards("1_1");
+    const std::string summary = Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text;
+    const auto drive = game->drives().LastOf("1_1");
+    EXPECT_EQ(summary, game::AttemptSummary::TextFor(*drive));
+    EXPECT_NE(summary.find("Time: "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Hit: a wall"), std::string::npos) << summary;
+    EXPECT_TRUE(Get("Canvas/GameOverPannel/ClickWatchDrive").activeInHierarchy());
+
+    Tap("Canvas/GameOverPannel/ClickWatchDrive");
+    Frames(2);
+    ASSERT_EQ(SceneName(), "DriveReplay");
+    EXPECT_TRUE(Get("CrashMark").activeSelf());
+    EXPECT_LT((Get("CrashMark").transform().position().xy() - drive->crash.position).Length(), 1e-3f);
+    // At 4x the drive plays in a quarter of its time and stops where the car stopped.
+    Tap("Canvas/ClickSpeed4");
+    EXPECT_TRUE(Get("Canvas/ClickSpeed4/Selected").activeSelf());
+    EXPECT_FALSE(Get("Canvas/ClickSpeed1/Selected").activeSelf());
+    auto& replay = Comp<game::DriveReplay>("DriveReplay");
+    Seconds(drive->durationSec / 4 + 0.2);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.back().position).Length(),
+              1e-3f);
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayOutcome").text.rfind("Crashed after ", 0), 0u);
+    // Back goes to another try at the same lesson.
+    Tap("Canvas/ClickBack");
+    Frames(2);
+    EXPECT_EQ(SceneName(), "PlayCar");
+    EXPECT_EQ(dm().satageNow, "1_1");
+    EXPECT_FALSE(dm().isGameOver);
+}
+
+TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
+    CrashBackwards("1_1");
+    const auto drive = game->drives().LastOf("1_1");
+    Tap("Canvas/GameOverPannel/ClickWatchDrive");
+    Frames(2);
+    auto& replay = Comp<game::DriveReplay>("DriveReplay");
+    Seconds(drive->durationSec * 0.5);
+    EXPECT_FALSE(replay.finished());
+    const game::DriveSample half = drive->At(replay.playbackTime());
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - half.position).Length(), 1e-3f);
+    Tap("Canvas/ClickWatchAgain");
+    EXPECT_LT(replay.playbackTime(), 0.1f);
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.front().position).Length(),
+              0.5f);
+}
+
+TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
+    {
+        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        s.Set(game::LearningSettings::Aid::DriveReplay, false);
+        s.Set(game::LearningSettings::Aid::AttemptSummary, false);
+    }
+    CrashBackwards("1_1");
+    EXPECT_FALSE(Get("Canvas/GameOverPannel/ClickWatchDrive").activeSelf());
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text, "");
 }
 
 }  // namespace
