@@ -432,7 +432,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& accelObj = CreateUi(scene, "PedalAccel", canvas, {{1, 0}, {1, 0}, {-300, 230}, {160, 240}});
     AddImage(accelObj, SpriteNamed("pedal_accel_0"));
-    AddSource(accelObj, "engine_accel");
+    // Looped, as the idle is: the pedal fades it out on release, however long it was held.
+    AddSource(accelObj, "engine_accel", true);
     auto& pedalAccel = accelObj.AddComponent<PedalAccel>();
     pedalAccel.pedalAccelObject = &accelObj;
     pedalAccel.pedalAccelImage = {SpriteNamed("pedal_accel_0"), SpriteNamed("pedal_accel_1")};
