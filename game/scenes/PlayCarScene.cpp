@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
@@ -432,7 +433,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& accelObj = CreateUi(scene, "PedalAccel", canvas, {{1, 0}, {1, 0}, {-300, 230}, {160, 240}});
     AddImage(accelObj, SpriteNamed("pedal_accel_0"));
-    AddSource(accelObj, "engine_accel");
+    // Looped, as the idle is: the pedal fades it out on release, however long it was held.
+    AddSource(accelObj, "engine_accel", true);
     auto& pedalAccel = accelObj.AddComponent<PedalAccel>();
     pedalAccel.pedalAccelObject = &accelObj;
     pedalAccel.pedalAccelImage = {SpriteNamed("pedal_accel_0"), SpriteNamed("pedal_accel_1")};
@@ -507,7 +509,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
+             engine::Color::RGBA8(255, 176, 32));
     SceneObject& replay =
         CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(replay, SpriteNamed("button_replay"));

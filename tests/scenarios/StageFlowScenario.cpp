@@ -523,6 +523,111 @@ TEST_F(StageFlow, ReplayAfterACrashPastTheBoxGivesTheBoxBack) {
     ExpectFreshAttempt("3_1", /*firstTargetLive=*/true);
 }
 
+// Puts one of the course's obstacles where the car stands, as if the car had just touched it.
+void CrashIntoTheCar(StageFlow& t, const std::string& stage) {
+    engine::SceneObject* obstacle = nullptr;
+    for (engine::SceneObject* o : t.Get(StageFlow::Root(stage)).children()) {
+        if (o->CompareTag("Respawn")) {
+            obstacle = o;
+            break;
+        }
+    }
+    ASSERT_NE(obstacle, nullptr) << "no obstacle in " << stage;
+    engine::Transform& car = t.Get("CarImage").transform();
+    const engine::Vec3 was = obstacle->transform().position();
+    obstacle->transform().SetPosition(car.TransformPoint({0, 12, 0}));
+    for (int i = 0; i < 10 && !t.dm().isGameOver; ++i) t.Frames(1);
+    // Back where the course has it, so that the replay's start is clear.
+    obstacle->transform().SetPosition(was);
+    ASSERT_TRUE(t.dm().isGameOver) << "the obstacle did not crash the car";
+}
+
+// A crash ends the attempt, even with the whole car in a hold box: neither the count nor the lever
+// that the crash puts back in P may clear the stage or hand over, and the replay starts afresh.
+TEST_F(StageFlow, ACrashInsideAHoldBoxNeverCountsAsReachingIt) {
+    struct Case {
+        const char* stage;
+        bool inDrive;        // the count waits for P when the crash comes
+        double beforeCrash;  // seconds in the box
+    };
+    const Case cases[] = {
+        {"2_3", false, 1.5}, {"2_3", true, 3.3}, {"3_1", false, 1.5}, {"3_1", true, 3.3}, {"3_4", true, 3.3},
+    };
+    for (const Case& c : cases) {
+        const std::string stage = c.stage;
+        SCOPED_TRACE(stage + (c.inDrive ? " waiting for P" : " counting"));
+        Launch("PlayCar", stage);
+        const bool boxIsFirst = stage != "2_3";
+        const std::string boxPath = boxIsFirst ? First(stage) : Final(stage);
+        const Vec2 brake = Centre("Canvas/PedalBreak");
+        if (c.inDrive) {
+            Down(41, brake);
+            Shift("r", false);
+            Shift("n", false);
+            Shift("d", false);
+            ASSERT_EQ(dm().gearPos, "d");
+        }
+        PlaceInBox(BoxOf(boxPath));
+        Seconds(c.beforeCrash);
+        ASSERT_TRUE(dm().countDownNow);
+        ASSERT_FALSE(dm().countDownEnd);
+        EXPECT_EQ(Shown("Canvas/Hints/PointerP"), c.inDrive);
+        CrashIntoTheCar(*this, stage);
+        EXPECT_EQ(dm().gearPos, "p");  // the crash effect puts the lever back
+        for (int i = 0; i < 6 * 60; ++i) {
+            Frames(1);
+            ASSERT_FALSE(dm().countDownEnd) << "frame " << i;
+            ASSERT_FALSE(dm().clearStage) << "frame " << i;
+            ASSERT_FALSE(Shown("Canvas/ClearEffect")) << "frame " << i;
+            ASSERT_FALSE(Shown("LoadSelectScene")) << "frame " << i;
+            if (boxIsFirst) {
+                ASSERT_TRUE(Shown(boxPath)) << "handed over after the crash, frame " << i;
+                ASSERT_FALSE(Shown(Final(stage))) << "frame " << i;
+            }
+        }
+        EXPECT_FALSE(Shown("Canvas/CountDown"));
+        EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+        EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
+        EXPECT_EQ(SceneName(), "PlayCar");
+        if (c.inDrive) Up(41, brake);
+        Tap("Canvas/GameOverPannel/ClickReplayButton");
+        ExpectFreshAttempt(stage, boxIsFirst);
+    }
+}
+
+// The replay puts the lever back in P; a count that was waiting for P must not take that for the
+// driver parking.
+TEST_F(StageFlow, ReplayWhileTheCountWaitsForParkStartsAfresh) {
+    for (const char* stage : {"2_3", "3_2"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage);
+        const bool boxIsFirst = std::string(stage) != "2_3";
+        const Vec2 brake = Centre("Canvas/PedalBreak");
+        Down(41, brake);
+        Shift("r", false);
+        Shift("n", false);
+        Shift("d", false);
+        PlaceInBox(BoxOf(boxIsFirst ? First(stage) : Final(stage)));
+        Seconds(3.3);
+        ASSERT_TRUE(Shown("Canvas/Hints/PointerP"));
+        Comp<game::StartSetUp>("StartSetUp").ClickReplayButton();
+        Up(41, brake);
+        ExpectFreshAttempt(stage, boxIsFirst);
+    }
+}
+
+// An entry area reached in the step that crashed the car does not clear the stage either.
+TEST_F(StageFlow, AnAreaReachedAfterTheCrashDoesNotClear) {
+    Launch("PlayCar", "2_1");
+    CrashIntoTheCar(*this, "2_1");
+    const Box area = BoxOf(Final("2_1"));
+    Place(area.centre, 0);
+    Seconds(3);
+    EXPECT_FALSE(dm().clearStage);
+    EXPECT_FALSE(Shown("Canvas/ClearEffect"));
+    EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
+}
+
 // After a stage-3 box: the final target with its pop-up, no clear, and no second count although
 // the car still stands where the box was.
 TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
