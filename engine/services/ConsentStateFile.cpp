@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/services/JsonLimits.h"
+#include "engine/core/JsonInput.h"
 
 namespace engine {
 namespace {
@@ -34,9 +34,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::optional<ConsentStateFile::Choice> ConsentStateFile::Parse(std::string_view bytes) {
-    if (bytes.size() > kMaxFileBytes || !JsonLimits::DepthAtMost(bytes, 2)) return std::nullopt;
-    const nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    std::string error;
+    const std::optional<nlohmann::json> parsed = JsonInput::Parse(bytes, error, {2, kMaxFileBytes});
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer() || version->get<int64_t>() != 1)
         return std::nullopt;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/services/JsonLimits.h"
+#include "engine/core/JsonInput.h"
 
 namespace engine {
 namespace {
@@ -100,16 +100,15 @@ ServiceSettings ServiceSettings::Parse(const std::string& jsonText, const std::s
                      " bytes; using defaults");
         return s;
     }
-    if (!JsonLimits::DepthAtMost(jsonText, JsonLimits::kSettingsDepth)) {
-        Log::Warning("service settings " + sourceName + " nest deeper than " +
-                     std::to_string(JsonLimits::kSettingsDepth) + " levels; using defaults");
+    // Settings files are a few levels deep; anything deeper is damage.
+    std::string error;
+    const std::optional<json> parsed = JsonInput::Parse(jsonText, error, {8, kMaxFileBytes});
+    if (!parsed || !parsed->is_object()) {
+        Log::Warning("service settings " + sourceName + " are damaged (" +
+                     (parsed ? std::string("not a JSON object") : error) + "); using defaults");
         return s;
     }
-    json j = json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Warning("service settings " + sourceName + " are damaged; using defaults");
-        return s;
-    }
+    const json& j = *parsed;
     const FieldReader r(sourceName);
     if (const json* ids = r.Object(j, "unitIds", "unitIds")) {
         for (auto& [platform, placements] : ids->items()) {
