@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
@@ -518,7 +519,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
+             engine::Color::RGBA8(255, 176, 32));
     SceneObject& replay =
         CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
