@@ -364,6 +364,22 @@ std::string StageObjectSuffix(const std::string& stage) {
     return stage == "free_parking" ? "FreeParking" : stage;
 }
 
+// Everything of a course but its targets: the asphalt, the paint and the obstacles.
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& suffix) {
+    for (size_t p = 0; p < course.paved.size(); ++p) {
+        const PavedArea& a = course.paved[p];
+        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
+                  a.max - a.min, 0, kAsphalt, kOrderPaved);
+    }
+    for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+        const CourseRect& r = course.pavedStrips[p];
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size, r.rotationDeg,
+                  kAsphalt, kOrderPaved);
+    }
+    BuildMarkings(scene, root, course, "Stage" + suffix);
+    BuildObstacles(scene, root, course, "Stage" + suffix);
+}
+
 }  // namespace
 
 void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
@@ -612,18 +628,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         const Course course = LoadCourse(stage);
         paths[i] = course.autopilot;
         SceneObject& root = scene.CreateObject("Stage" + suffix);
-        for (size_t p = 0; p < course.paved.size(); ++p) {
-            const PavedArea& a = course.paved[p];
-            WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
-                      a.max - a.min, 0, kAsphalt, kOrderPaved);
-        }
-        for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
-            const CourseRect& r = course.pavedStrips[p];
-            WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
-                      r.rotationDeg, kAsphalt, kOrderPaved);
-        }
-        BuildMarkings(scene, root, course, "Stage" + suffix);
-        BuildObstacles(scene, root, course, "Stage" + suffix);
+        BuildCourseGround(scene, root, course, suffix);
         SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
         SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
         if (TargetsFit(i, course)) {
@@ -685,13 +690,7 @@ CourseView BuildCourseView(engine::Scene& scene, const std::string& stage) {
     view.course = LoadCourse(stage);
     const Course& course = view.course;
     SceneObject& root = scene.CreateObject("Stage" + suffix);
-    for (size_t p = 0; p < course.paved.size(); ++p) {
-        const PavedArea& a = course.paved[p];
-        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
-                  a.max - a.min, 0, kAsphalt, kOrderPaved);
-    }
-    BuildMarkings(scene, root, course, "Stage" + suffix);
-    BuildObstacles(scene, root, course, "Stage" + suffix);
+    BuildCourseGround(scene, root, course, suffix);
     BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
     BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
     view.root = &root;
