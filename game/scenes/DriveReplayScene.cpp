@@ -106,6 +106,8 @@ void Bounds(const Course& course, const DriveRecord* record, Vec2& lo, Vec2& hi)
         add(a.min);
         add(a.max);
     }
+    for (const CourseRect& r : course.pavedStrips)
+        for (Vec2 c : r.Corners()) add(c);
     for (const CourseObstacle& o : course.obstacles)
         for (Vec2 c : o.rect.Corners()) add(c);
     if (record)
