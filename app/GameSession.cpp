@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/GameManager/LaunchOptions.h"
+#include "game/Main/ServiceTexts.h"
 #include "game/scenes/SceneRegistry.h"
 
 namespace app {
@@ -22,7 +23,12 @@ GameSession::GameSession(const Config& config)
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);
     engine_.SetService<engine::ServiceSettings>(&settings_);
-    engine_.SetService<engine::AdService>(&ads_);
+    // The house-ad and consent services answer between frames; their texts are the game's.
+    ads_ = std::make_unique<engine::AdService>(engine_, settings_, game::ServiceTexts());
+    consent_ = std::make_unique<engine::ConsentService>(
+        engine_, settings_, engine::ConsentService::StatePathBeside(prefs_.path()), game::ServiceTexts());
+    engine_.SetService<engine::AdService>(ads_.get());
+    engine_.SetService<engine::ConsentService>(consent_.get());
 
     engine::Renderer::Options ro;
     ro.headless = config.headless;

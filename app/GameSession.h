@@ -14,6 +14,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/AdService.h"
+#include "engine/services/ConsentService.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
@@ -57,6 +58,8 @@ public:
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
     engine::RenderSystem& render() { return *render_; }
+    engine::AdService& ads() { return *ads_; }
+    engine::ConsentService& consent() { return *consent_; }
     engine::Screen& screen() { return *screen_; }
     const Config& config() const { return config_; }
 
@@ -68,7 +71,8 @@ private:
     engine::Platform platform_;
     engine::Input input_;
     engine::ServiceSettings settings_;
-    engine::LoggingAdService ads_;
+    std::unique_ptr<engine::AdService> ads_;
+    std::unique_ptr<engine::ConsentService> consent_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::Screen> screen_;
     std::unique_ptr<engine::UISystem> ui_;
