@@ -620,6 +620,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalAccelObject = &accelObj;
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
+    keyboard.pointerBreakAndGear = &breakAndGear;
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");
