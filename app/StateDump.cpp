@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
 
@@ -46,6 +47,7 @@ nlohmann::json DumpObject(engine::SceneObject& o) {
         j["screenRect"] = {minX, minY, maxX - minX, maxY - minY};
     }
     if (auto* label = o.GetComponent<engine::TextLabel>()) j["text"] = label->text;
+    if (auto* rich = o.GetComponent<engine::RichTextLabel>()) j["text"] = rich->text;
     if (auto* source = o.GetComponent<engine::AudioSource>()) {
         j["audio"] = {{"clip", source->clip ? source->clip->name() : ""},
                       {"playing", source->isPlaying()},

@@ -409,6 +409,14 @@ void Renderer::RenderFrame() {
     ++m.frames;
 }
 
+void Renderer::Repaint() {
+    Impl& m = *impl_;
+    if (!m.ok() || !m.window || !m.frame || m.inFrame) return;
+    SDL_SetRenderTarget(m.sdl, nullptr);
+    SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
+    SDL_RenderPresent(m.sdl);
+}
+
 void Renderer::Clear(Color c) {
     Impl& m = *impl_;
     if (!m.ok()) return;
@@ -476,6 +484,16 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
 void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,
                         const std::array<Vec2, 4>& box, TextAlign align, TextVAlign valign, bool wrap,
                         bool rtl) {
+    TextStyle style;
+    style.align = align;
+    style.valign = valign;
+    style.wrap = wrap;
+    style.rtl = rtl;
+    DrawText(utf8, font, color, box, style);
+}
+
+void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,
+                        const std::array<Vec2, 4>& box, const TextStyle& style) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
     if (!m.ok() || utf8.empty() || color.a <= 0) return;
@@ -486,30 +504,52 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     const Vec2 downLeft = box[0] - box[1];
     const float boxW = alongTop.Length();
     const float boxH = downLeft.Length();
-    const int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
-    const TextCache::Texture* tex = m.texts->Acquire(utf8, font, wrapWidth, align, rtl);
+    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
+    FontSpec face = font;
+    face.pixelSize = m.texts->FitPixelSize(utf8, font, boxW, boxH, style);
+    const TextCache::Texture* tex = m.texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl);
     if (!tex) return;
 
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     float offX = 0, offY = 0;
-    if (align == TextAlign::Center) offX = (boxW - tw) * 0.5f;
-    if (align == TextAlign::Right) offX = boxW - tw;
-    if (valign == TextVAlign::Middle) offY = (boxH - th) * 0.5f;
-    if (valign == TextVAlign::Bottom) offY = boxH - th;
+    if (style.align == TextAlign::Center) offX = (boxW - tw) * 0.5f;
+    if (style.align == TextAlign::Right) offX = boxW - tw;
+    if (style.valign == TextVAlign::Middle) offY = (boxH - th) * 0.5f;
+    if (style.valign == TextVAlign::Bottom) offY = boxH - th;
     const Vec2 ux = boxW > 0 ? alongTop / boxW : Vec2{1, 0};
     const Vec2 uy = boxH > 0 ? downLeft / boxH : Vec2{0, -1};
-    Vec2 tl = topLeft + ux * offX + uy * offY;
     const bool upright = std::abs(ux.x - 1) < kAxisEpsilon && std::abs(uy.y + 1) < kAxisEpsilon;
     if (upright) {
         // Glyphs are crisp only on whole pixels.
-        tl = {std::round(tl.x), std::round(tl.y)};
+        offX = std::round(topLeft.x + offX) - topLeft.x;
+        offY = topLeft.y - std::round(topLeft.y - offY);
     }
-    const std::array<Vec2, 4> quad{tl + uy * th, tl, tl + ux * tw, tl + ux * tw + uy * th};
+    // What lies outside the box is cut off (the texture part inside it is drawn).
+    const float x0 = std::max(offX, 0.0f), x1 = std::min(offX + tw, std::max(boxW, 0.0f));
+    const float y0 = std::max(offY, 0.0f), y1 = std::min(offY + th, std::max(boxH, 0.0f));
+    if (x1 - x0 < 0.5f || y1 - y0 < 0.5f) return;
+    const Vec2 tl = topLeft + ux * x0 + uy * y0;
+    const Vec2 along = ux * (x1 - x0), down = uy * (y1 - y0);
+    const std::array<Vec2, 4> quad{tl + down, tl, tl + along, tl + along + down};
     if (m.Cull(quad.data(), 4)) return;
     ++m.drawn;
-    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 1}, SDL_FPoint{0, 0}, SDL_FPoint{1, 0},
-                                       SDL_FPoint{1, 1}};
+    const float u0 = (x0 - offX) / tw, u1 = (x1 - offX) / tw;
+    const float v0 = (y0 - offY) / th, v1 = (y1 - offY) / th;
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{u0, v1}, SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0},
+                                       SDL_FPoint{u1, v1}};
     m.TexturedQuad(tex->texture, tex->width, tex->height, quad, uv, color);
+}
+
+int Renderer::FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
+                              const TextStyle& style) {
+    Impl& m = *impl_;
+    if (!m.ok()) return font.pixelSize;
+    return m.texts->FitPixelSize(utf8, font, boxW, boxH, style);
+}
+
+std::vector<std::string> Renderer::OpenedFontFiles() const {
+    const Impl& m = *impl_;
+    return m.texts ? m.texts->openedFontFiles() : std::vector<std::string>{};
 }
 
 Vec2 Renderer::MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx, bool rtl) {
@@ -655,6 +695,7 @@ Renderer::Stats Renderer::stats() const {
         s.textTextures = m.texts->textureCount();
         s.textTextureBytes = m.texts->textureBytes();
         s.textRenders = m.texts->renders();
+        s.fontFilesOpened = m.texts->openedFontFiles().size();
     }
     return s;
 }

@@ -31,6 +31,23 @@ enum class TextAlign { Left, Center, Right };
 // Where a text block sits in its box vertically.
 enum class TextVAlign { Top, Middle, Bottom };
 
+// How a text is laid out in its box. Text never spills out of the box: what still does not fit
+// once it is wrapped and shrunk is cut off at the box's edges.
+struct TextStyle {
+    TextAlign align = TextAlign::Left;
+    TextVAlign valign = TextVAlign::Middle;
+    // Breaks lines at the box width: between words, and between characters in scripts written
+    // without spaces (Thai, Chinese, Japanese).
+    bool wrap = false;
+    // Every paragraph runs right to left; otherwise each takes the direction of its first strong
+    // letter (so an Arabic line in a plain label still reads right to left).
+    bool rtl = false;
+    // Shrinks the font, down to minPixelSize, until the text fits the box.
+    bool autoSize = false;
+    int minPixelSize = 10;
+    bool operator==(const TextStyle&) const = default;
+};
+
 // Draws into an SDL renderer: a window's, or a software renderer on an offscreen surface for
 // headless runs. All coordinates given to the Draw calls are SCREEN PIXELS with y growing UP from
 // the bottom-left corner (the game's screen convention); the renderer flips to SDL's y-down.
@@ -59,6 +76,8 @@ public:
         size_t textTextures = 0;
         size_t textTextureBytes = 0;
         uint64_t textRenders = 0;
+        // Font files (path and face) opened so far; fonts open only when a text needs them.
+        size_t fontFilesOpened = 0;
     };
 
     Renderer(const Options& options, const DataFolder* data);
@@ -82,6 +101,8 @@ public:
 
     // Renders one frame: clear with the clear colour, run the passes, present.
     void RenderFrame();
+    // Shows the last rendered frame again without drawing it (a window that lost its picture).
+    void Repaint();
     void SetClearColor(Color c);
     Color clearColor() const;
     // Fills the whole frame, as a camera's background does; for passes.
@@ -103,8 +124,17 @@ public:
     // The same with a vertical placement; the call above centres the text block vertically.
     void DrawText(const std::string& utf8, const FontSpec& font, Color color, const std::array<Vec2, 4>& box,
                   TextAlign align, TextVAlign valign, bool wrap, bool rtl = false);
+    // The same laid out by a style: wrapped, shrunk to fit and cut at the box's edges.
+    void DrawText(const std::string& utf8, const FontSpec& font, Color color, const std::array<Vec2, 4>& box,
+                  const TextStyle& style);
     // Size in pixels of the text block DrawText would draw; wrapWidthPx <= 0 splits on '\n' only.
     Vec2 MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx = 0, bool rtl = false);
+    // The pixel size DrawText with this style uses in a box of boxW x boxH: font.pixelSize when
+    // the text fits, smaller when autoSize had to shrink it.
+    int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
+                        const TextStyle& style);
+    // "path#face" of every font file opened so far, in opening order.
+    std::vector<std::string> OpenedFontFiles() const;
 
     // A picture that changes from frame to frame, such as a video: `key` names its texture, which
     // is refilled only when `version` differs from the one last uploaded. Rows of ARGB8888 pixels,

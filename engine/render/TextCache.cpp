@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/AssetWarnings.h"
 
 namespace engine {
 namespace {
 
-constexpr size_t kMaxOpenFonts = 24;
+constexpr size_t kMaxOpenFonts = 48;
+constexpr size_t kMaxFits = 4096;
 constexpr size_t kBytesPerPixel = 4;
 
 size_t Combine(size_t seed, size_t v) {
@@ -70,6 +74,17 @@ size_t TextCache::TextKeyHash::operator()(const TextKey& k) const {
     return Combine(h, k.rtl ? 1 : 0);
 }
 
+size_t TextCache::FitKeyHash::operator()(const FitKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    h = Combine(h, FontKeyHash()(k.font));
+    h = Combine(h, static_cast<size_t>(k.boxW));
+    h = Combine(h, static_cast<size_t>(k.boxH));
+    h = Combine(h, static_cast<size_t>(k.style.align) | static_cast<size_t>(k.style.valign) << 2 |
+                       static_cast<size_t>(k.style.wrap) << 4 | static_cast<size_t>(k.style.rtl) << 5 |
+                       static_cast<size_t>(k.style.autoSize) << 6);
+    return Combine(h, static_cast<size_t>(k.style.minPixelSize));
+}
+
 size_t TextCache::FontKeyHash::operator()(const FontSpec& f) const {
     size_t h = std::hash<std::string>()(f.path);
     h = Combine(h, static_cast<size_t>(f.faceIndex));
@@ -98,6 +113,7 @@ TextCache::~TextCache() {
 void TextCache::Release() {
     textures_.Clear();
     fonts_.Clear();
+    fits_.clear();
 }
 
 void TextCache::SetRenderer(SDL_Renderer* renderer) {
@@ -113,7 +129,10 @@ TTF_Font* TextCache::OpenFont(const FontSpec& spec) {
     }
     // SDL_ttf's point sizes are pixels at its default 72 dpi.
     TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), spec.pixelSize, spec.faceIndex);
-    if (!font) {
+    if (font) {
+        const std::string file = spec.path + "#" + std::to_string(spec.faceIndex);
+        if (openedSet_.insert(file).second) openedFiles_.push_back(file);
+    } else {
         AssetWarnings::WarnOnce(spec.path + "#" + std::to_string(spec.faceIndex),
                                 "font " + spec.path + " (face " + std::to_string(spec.faceIndex) +
                                     ") cannot be opened: " + TTF_GetError() + "; using the default font");
@@ -162,6 +181,41 @@ const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const Font
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     OwnedTexture owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h}};
     return &textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel).view;
+}
+
+int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
+                            const TextStyle& style) {
+    const int full = font.pixelSize;
+    if (!style.autoSize || utf8.empty() || full <= 1) return full;
+    FitKey key{utf8, font, static_cast<int>(std::floor(boxW)), static_cast<int>(std::floor(boxH)), style};
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    const int wrapWidth = style.wrap ? std::max(1, key.boxW) : 0;
+    auto fits = [&](int size) {
+        FontSpec face = font;
+        face.pixelSize = size;
+        const Texture* tex = Acquire(utf8, face, wrapWidth, style.align, style.rtl);
+        return !tex || (tex->width <= key.boxW && tex->height <= key.boxH);
+    };
+    const int floorSize = std::clamp(style.minPixelSize, 1, full);
+    int best = floorSize;
+    if (fits(full)) {
+        best = full;
+    } else {
+        // Fitting is monotonic in the size but for rounding; halve the range of candidates.
+        int lo = floorSize, hi = full - 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(mid)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    if (fits_.size() >= kMaxFits) fits_.clear();
+    fits_.emplace(std::move(key), best);
+    return best;
 }
 
 }  // namespace engine

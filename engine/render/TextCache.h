@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/render/LruCache.h"
 #include "engine/render/Renderer.h"
@@ -34,6 +37,11 @@ public:
     const Texture* Acquire(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                            bool rtl);
 
+    // The largest pixel size, at most font.pixelSize and (with autoSize) at least
+    // style.minPixelSize, at which the text fits boxW x boxH; remembered per text and box.
+    int FitPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
+                     const TextStyle& style);
+
     // Frees textures and fonts; textures must go before their SDL renderer.
     void Release();
     void SetRenderer(SDL_Renderer* renderer);
@@ -41,6 +49,8 @@ public:
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
     uint64_t renders() const { return renders_; }
+    // "path#face" of each font file opened, in opening order (each once).
+    const std::vector<std::string>& openedFontFiles() const { return openedFiles_; }
 
 private:
     struct TextKey {
@@ -53,6 +63,17 @@ private:
     };
     struct TextKeyHash {
         size_t operator()(const TextKey& k) const;
+    };
+    struct FitKey {
+        std::string text;
+        FontSpec font;
+        int boxW = 0;
+        int boxH = 0;
+        TextStyle style;
+        bool operator==(const FitKey&) const = default;
+    };
+    struct FitKeyHash {
+        size_t operator()(const FitKey& k) const;
     };
     struct FontKeyHash {
         size_t operator()(const FontSpec& f) const;
@@ -76,6 +97,9 @@ private:
     bool ttfReady_ = false;
     LruCache<FontSpec, OwnedFont, FontKeyHash> fonts_;
     LruCache<TextKey, OwnedTexture, TextKeyHash> textures_;
+    std::unordered_map<FitKey, int, FitKeyHash> fits_;
+    std::vector<std::string> openedFiles_;
+    std::unordered_set<std::string> openedSet_;
     uint64_t renders_ = 0;
 };
 

@@ -12,10 +12,7 @@ void TextLabel::Awake() {
     if (!sceneObject().GetComponent<RectTransform>()) sceneObject().AddComponent<RectTransform>();
 }
 
-void TextLabel::Draw(Renderer& renderer) const {
-    if (text.empty() || color.a <= 0) return;
-    const RectTransform* rt = sceneObject().GetComponent<RectTransform>();
-    if (!rt) return;
+FontSpec TextLabel::Face() const {
     FontSpec face = font;
     if (fontSize > 0) {
         face.pixelSize = fontSize;
@@ -27,9 +24,27 @@ void TextLabel::Draw(Renderer& renderer) const {
                          " is not positive; using " + std::to_string(face.pixelSize));
         }
     }
+    return face;
+}
+
+TextStyle TextLabel::Style() const {
+    TextStyle style;
+    style.align = alignment;
+    style.valign = verticalAlignment;
+    style.wrap = wrap;
+    style.rtl = rtl;
+    style.autoSize = autoSize;
+    style.minPixelSize = minFontSize;
+    return style;
+}
+
+void TextLabel::Draw(Renderer& renderer) const {
+    if (text.empty() || color.a <= 0) return;
+    const RectTransform* rt = sceneObject().GetComponent<RectTransform>();
+    if (!rt) return;
     std::array<Vec2, 4> box;
     rt->GetWorldCorners(box);
-    renderer.DrawText(text, face, color, box, alignment, verticalAlignment, wrap, rtl);
+    renderer.DrawText(text, Face(), color, box, Style());
 }
 
 }  // namespace engine

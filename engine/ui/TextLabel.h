@@ -10,7 +10,10 @@
 namespace engine {
 
 // Text laid out in its RectTransform's box. `fontSize` is the pixel size drawn (it overrides
-// font.pixelSize). Labels let touches through unless raycastTarget is set.
+// font.pixelSize). Text never spills out of the box: it wraps (`wrap`), shrinks (`autoSize`, down
+// to `minFontSize`), and what still does not fit is cut off at the box's edges. Every text is
+// shaped for its script and laid out in its reading order. Labels let touches through unless
+// raycastTarget is set.
 class TextLabel : public Component, public Graphic {
 public:
     std::string text;
@@ -20,8 +23,11 @@ public:
     TextAlign alignment = TextAlign::Left;
     TextVAlign verticalAlignment = TextVAlign::Middle;
     bool wrap = true;
-    // Right-to-left text, given in logical order.
+    // Every paragraph right to left (text given in logical order); otherwise each paragraph
+    // takes the direction of its first letter.
     bool rtl = false;
+    bool autoSize = false;
+    int minFontSize = 10;
     bool raycastTarget = false;
 
     // Gives the object a RectTransform if it has none.
@@ -30,6 +36,10 @@ public:
     Component& graphicComponent() override { return *this; }
     bool IsRaycastTarget() const override { return raycastTarget && isActiveAndEnabled(); }
     void Draw(Renderer& renderer) const override;
+
+    // The font and layout Draw uses (fontSize applied).
+    FontSpec Face() const;
+    TextStyle Style() const;
 
 private:
     mutable bool warnedFontSize_ = false;

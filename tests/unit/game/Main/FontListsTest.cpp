@@ -1,0 +1,85 @@
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/Main/FontLists.h"
+#include "game/Main/LanguageTable.h"
+
+namespace {
+
+// A letter each language cannot do without, and the font family that must draw it.
+struct LanguageFont {
+    const char* language;
+    char32_t letter;
+    const char* family;
+};
+
+const LanguageFont kExpected[] = {
+    {"english", U'W', "Noto Sans"},
+    {"korean", U'\uD55C', "Noto Sans CJK KR"},
+    {"spanish", U'\u00F1', "Noto Sans"},
+    {"hindi", U'\u0915', "Noto Sans Devanagari"},
+    {"deutsch", U'\u00DF', "Noto Sans"},
+    {"chinese", U'\u8F66', "Noto Sans CJK SC"},
+    {"arabic", U'\u0628', "Noto Sans Arabic"},
+    {"japanese", U'\u3042', "Noto Sans CJK JP"},
+    {"russian", U'\u0416', "Noto Sans"},
+    {"dutch", U'\u0133', "Noto Sans"},
+    {"portuguese", U'\u00E3', "Noto Sans"},
+    {"vietnamese", U'\u1EC7', "Noto Sans"},
+    {"turkish", U'\u015F', "Noto Sans"},
+    {"french", U'\u0153', "Noto Sans"},
+    {"italiano", U'\u00E8', "Noto Sans"},
+    {"bengali", U'\u0995', "Noto Sans Bengali"},
+    {"polish", U'\u0142', "Noto Sans"},
+    {"Indonesian", U'Y', "Noto Sans"},
+    {"czech", U'\u0159', "Noto Sans"},
+    {"thai", U'\u0E01', "Noto Sans Thai"},
+    {"swedish", U'\u00E5', "Noto Sans"},
+    {"romanian", U'\u0219', "Noto Sans"},
+    {"danish", U'\u00F8', "Noto Sans"},
+    {"norwegian", U'\u00E6', "Noto Sans"},
+    {"greek", U'\u03A9', "Noto Sans"},
+    {"hungarian", U'\u0151', "Noto Sans"},
+    {"malay", U'Z', "Noto Sans"},
+    {"ukrainian", U'\u0457', "Noto Sans"},
+};
+
+class FontListsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+};
+
+TEST_F(FontListsTest, EveryLanguageGetsAFontThatDrawsItsScript) {
+    static_assert(std::size(kExpected) == game::kLanguageNames.size());
+    for (const LanguageFont& e : kExpected) {
+        const int index = game::FontIndexOf(e.language);
+        ASSERT_EQ(game::kLanguageNames[static_cast<size_t>(index)], e.language);
+        const engine::FontSpec& spec = game::LabelFontFor(index);
+        EXPECT_EQ(&spec, &game::LabelFonts()[static_cast<size_t>(index)]);
+        ASSERT_TRUE(std::filesystem::exists(spec.path)) << e.language << ": " << spec.path;
+        TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), 24, spec.faceIndex);
+        ASSERT_NE(font, nullptr) << e.language << ": " << TTF_GetError();
+        EXPECT_EQ(std::string(TTF_FontFaceFamilyName(font)), e.family) << e.language;
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(e.letter))) << e.language;
+        TTF_CloseFont(font);
+    }
+}
+
+TEST_F(FontListsTest, IndicesOutsideTheTableGiveTheFirstFont) {
+    for (int index : {-1, 28, 1000}) EXPECT_EQ(&game::LabelFontFor(index), &game::LabelFonts()[0]) << index;
+}
+
+TEST_F(FontListsTest, TheRightToLeftRichTextFontDrawsArabic) {
+    const engine::FontSpec& spec = game::RichTextRtlFont();
+    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), 24, spec.faceIndex);
+    ASSERT_NE(font, nullptr) << spec.path << ": " << TTF_GetError();
+    for (char32_t c : {U'\u0628', U'\u0644', U'\u0647', U'\u0661', U'\u060C'})
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << static_cast<uint32_t>(c);
+    TTF_CloseFont(font);
+}
+
+}  // namespace
