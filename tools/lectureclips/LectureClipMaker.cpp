@@ -4,7 +4,7 @@
 // piped to the ffmpeg tool; the scene's own sounds (engine, gear, brake) are taken from the
 // mixer and laid over a soft music bed. A lesson of n clips is one drive cut into n parts: the
 // parts end where the clip's subtitles say (their last end time plus a short tail), and the last
-// part runs to the end of the drive.
+// part runs to the end of the drive, and at least half a second past its last subtitle.
 //
 //   make_lecture_clips --data DIR --out DIR --stage 1_1 [--size 1280x524] [--fps 30]
 //       [--ffmpeg PATH] [--timeline]
@@ -464,6 +464,7 @@ int main(int argc, char** argv) {
             std::cerr << "make_lecture_clips: cannot start " << opt.ffmpeg << "\n";
             return 1;
         }
+        const double lastPartMinEnd = partStart + LastSubtitleEnd(opt.data, parts[pi].id) + 0.5;
         std::vector<float> audio;
         const int audioPerFrame = engine::AudioClip::kSampleRate / opt.fps;
         int framesWritten = 0;
@@ -489,7 +490,8 @@ int main(int argc, char** argv) {
                     renderer.ReadFrame(frame);
                 }
             }
-            if (!driving && pi + 1 == parts.size()) break;
+            // The last part ends with the drive, but never before its own subtitles have gone.
+            if (!driving && pi + 1 == parts.size() && clipTime() >= lastPartMinEnd) break;
             if (!driving) {
                 // The drive ended before this part did: the last picture stays, in silence.
                 audio.resize(audio.size() + static_cast<size_t>(audioPerFrame) * 2, 0.0f);
