@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/StageGame/StartSetUp.h"
 #include "tests/scenarios/SessionFixture.h"
@@ -319,6 +321,69 @@ TEST_F(StageFlow, TheCountdownRunsOnlyWhileTheWholeCarIsInTheBox) {
     EXPECT_TRUE(dm().clearStage);
     EXPECT_EQ(TimesLogged("pointer p on"), 0);
     EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+}
+
+// A screen rectangle, min and max corners.
+struct ScreenBox {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    void Add(Vec2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    bool Overlaps(const ScreenBox& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
+    return os << "[" << b.lo.x << ", " << b.lo.y << " .. " << b.hi.x << ", " << b.hi.y << "]";
+}
+
+// The count is for the driver to watch the car in its box: the digits never cover either, nor the
+// arrow pop-up, at any screen size, wherever in the box the car stands.
+TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}, {1920, 1080}, {2340, 1000},
+                                         {1318, 540},  {1024, 768}, {3440, 1440}};
+    struct Stand {
+        Vec2 shift;
+        float turnDeg;
+    };
+    const Stand stands[] = {
+        {{0, 0}, 0}, {{0, 1.4f}, 0}, {{0, -1.4f}, 0}, {{0.6f, 0.8f}, 3}, {{-0.6f, -0.8f}, -3}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+            SCOPED_TRACE(std::string(stage) + " at " + std::to_string(size.first) + "x" +
+                         std::to_string(size.second));
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            ScreenBox popup;
+            for (Vec2 p : Corners("Canvas/GamePopup")) popup.Add(p);
+            for (const Stand& at : stands) {
+                PlaceInBox(box, at.shift, at.turnDeg);
+                if (OutsideUpright(box) != 0) continue;  // this stand is not in this box
+                Frames(2);
+                ASSERT_TRUE(Shown("Canvas/CountDown"));
+                auto& camera = Comp<engine::Camera>("Camera");
+                ScreenBox car, drawnBox, digits;
+                for (Vec2 p : CarOutline()) car.Add(camera.WorldToScreenPoint({p.x, p.y, 0}, screen));
+                engine::Transform& t = Get(boxPath).transform();
+                for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}}) {
+                    const Vec2 w = t.TransformPoint({c.x * box.size.x, c.y * box.size.y, 0}).xy();
+                    drawnBox.Add(camera.WorldToScreenPoint({w.x, w.y, 0}, screen));
+                }
+                for (Vec2 p : Corners("Canvas/CountDown")) digits.Add(p);
+                EXPECT_FALSE(digits.Overlaps(car)) << "digits " << digits << " car " << car;
+                EXPECT_FALSE(digits.Overlaps(drawnBox)) << "digits " << digits << " box " << drawnBox;
+                EXPECT_FALSE(digits.Overlaps(popup)) << "digits " << digits << " pop-up " << popup;
+                EXPECT_GE(digits.lo.y, 0.0f);
+                EXPECT_LE(digits.hi.y, screen.y);
+                // The whole box is on the screen, so the driver can judge it.
+                EXPECT_GE(drawnBox.lo.y, 0.0f);
+                EXPECT_LE(drawnBox.hi.y, screen.y);
+            }
+        }
+    }
 }
 
 // A turned box is judged by the upright rectangle around it.
