@@ -9,8 +9,8 @@ namespace engine {
 // size it is drawn. `name` is what state dumps show ("car_body_2").
 struct Sprite {
     std::string name;
-    std::string path;     // relative to the data folder, e.g. "sprites/car_body_2.svg"
-    float aspect = 1.0f;  // width / height of the source image (from its viewBox / size)
+    std::string path;        // relative to the data folder, e.g. "sprites/car_body_2.svg"
+    float aspect = 1.0f;     // width / height of the source image (from its viewBox / size)
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 
