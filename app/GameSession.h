@@ -14,6 +14,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/AdService.h"
+#include "engine/services/ConsentService.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
@@ -47,7 +48,16 @@ public:
 
     // Loads the start scene; the state object then goes to `firstScene` with `stage` chosen.
     bool Start(const std::string& firstScene = "MainMenu", std::optional<std::string> stage = std::nullopt);
-    void Frame(float dtSec) { engine_.loop().Frame(dtSec); }
+    // One frame; nothing at all while the game is paused (the clock, the physics and the drawing
+    // stand still).
+    void Frame(float dtSec);
+    // A window that is hidden, minimised or out of focus pauses the game; sounds pause with it
+    // and go on where they were.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // The window's drawing surface is now this size (a real window measures its own): the
+    // renderer, the screen and the scene's layout follow.
+    void Resize(int width, int height);
     // Frames of `dtSec` until `seconds` of game time have passed since now.
     void Run(double seconds, float dtSec = 1.0f / 60);
     bool SaveScreenshot(const std::string& path);
@@ -57,6 +67,8 @@ public:
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
     engine::RenderSystem& render() { return *render_; }
+    engine::AdService& ads() { return *ads_; }
+    engine::ConsentService& consent() { return *consent_; }
     engine::Screen& screen() { return *screen_; }
     const Config& config() const { return config_; }
 
@@ -68,13 +80,15 @@ private:
     engine::Platform platform_;
     engine::Input input_;
     engine::ServiceSettings settings_;
-    engine::LoggingAdService ads_;
+    std::unique_ptr<engine::AdService> ads_;
+    std::unique_ptr<engine::ConsentService> consent_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::Screen> screen_;
     std::unique_ptr<engine::UISystem> ui_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::AudioSystem> audio_;
     bool ok_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace app

@@ -1,5 +1,11 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -7,13 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <SDL.h>
 
 #include "engine/core/Log.h"
 
@@ -24,7 +23,9 @@ namespace fs = std::filesystem;
 
 const char* const kTempMarker = ".tmp";
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 std::string DirectoryOf(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
@@ -53,8 +54,7 @@ std::string ValidUtf8(const std::string& text, const std::string& what) {
         return text;
     } catch (const nlohmann::json::type_error&) {
         std::string fixed =
-            nlohmann::json::parse(
-                value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+            nlohmann::json::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
                 .get<std::string>();
         Log::Warning("preferences: " + what + " is not valid UTF-8; stored as \"" + fixed + "\"");
         return fixed;
@@ -103,7 +103,9 @@ int ReadWholeFile(const std::string& path, std::string& out, bool& isDirectory) 
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
+PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 std::string PreferenceStore::DefaultPath() {
     char* base = SDL_GetPrefPath("drivingschool", "drivingschool");
@@ -201,9 +203,8 @@ bool PreferenceStore::SetAside(const std::string& reason) {
     if (::rename(path_.c_str(), aside.c_str()) != 0) {
         int err = errno;
         setAsidePending_ = true;
-        Log::Warning("preferences file " + path_ + " " + reason + " and cannot be moved to " +
-                     aside + " (" + ErrnoText(err) +
-                     "); starting with defaults, the file is left as it is");
+        Log::Warning("preferences file " + path_ + " " + reason + " and cannot be moved to " + aside + " (" +
+                     ErrnoText(err) + "); starting with defaults, the file is left as it is");
         return false;
     }
     setAsidePending_ = false;
@@ -212,7 +213,9 @@ bool PreferenceStore::SetAside(const std::string& reason) {
     return true;
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
@@ -254,8 +257,8 @@ void PreferenceStore::Store(const std::string& key, Value value) {
 
 nlohmann::json PreferenceStore::ToJson() const {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : values_) {
+        std::visit([&doc, &entry](const auto& v) { doc[entry.first] = v; }, entry.second);
     }
     return doc;
 }
@@ -308,8 +311,7 @@ bool PreferenceStore::WriteFile() {
     // file, so a failure here is worth a warning but not a failed write.
     int dirFd = ::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
-        Log::Warning("preferences file " + path_ + ": cannot sync its directory (" +
-                     ErrnoText(errno) + ")");
+        Log::Warning("preferences file " + path_ + ": cannot sync its directory (" + ErrnoText(errno) + ")");
     }
     if (dirFd >= 0) ::close(dirFd);
     return true;

@@ -54,10 +54,13 @@ engine::FrameTask CountDown::PerformCountdown() {
 
 void CountDown::Update() {
     DataManager* dm = DataManager::Instance();
-    if (!dm->countDownNow) {
+    // The count ends here when the box no longer holds the car, when a replay has set the box up
+    // afresh, or when the attempt has crashed. Both a replay and the crash put the lever back in
+    // P, and that must not pass for the driver parking: a crashed attempt never counts.
+    if (!dm->countDownNow || dm->isGameOver) {
         StopCountdown();
-        // This hides our own object; the step below still runs for this frame.
         countDownObject->SetActive(false);
+        return;
     }
     if (!isClear) return;
     if (dm->gearPos != "p" && !isPointerPgearObjOn) {

@@ -6,12 +6,23 @@
 #include <set>
 #include <utility>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace game {
 namespace {
 
+using engine::JsonInput;
 using nlohmann::json;
+
+// What a course may hold. The real ones are about a hundred metres across with a few hundred
+// pieces; the limits are far above that and far below what would stall the physics or the
+// drawing (a hundred thousand pieces, coordinates that Box2D asserts on).
+constexpr float kMaxCoordinate = 10000.0f;  // metres from the start
+constexpr float kMaxSize = 1000.0f;         // metres
+constexpr float kMaxRotationDeg = 3600.0f;
+constexpr float kMaxStroke = 100.0f;  // metres
+constexpr size_t kMaxPieces = 2000;   // per array
 
 // A fault in the file; carries the path of the field ("obstacles[3].size") for the message.
 struct CourseError {
@@ -60,13 +71,17 @@ public:
         return Has(key) ? String(key) : fallback;
     }
 
-    float Number(std::string_view key) {
+    float Number(std::string_view key, float lo, float hi) {
         const json& v = Required(key);
         if (!v.is_number()) Fail(Path(key), "expected a number");
-        return v.get<float>();
+        std::optional<double> n = JsonInput::Number(v, lo, hi);
+        if (!n) Fail(Path(key), "expected a number from " + Shown(lo) + " to " + Shown(hi));
+        return static_cast<float>(*n);
     }
 
-    float Number(std::string_view key, float fallback) { return Has(key) ? Number(key) : fallback; }
+    float Number(std::string_view key, float fallback, float lo, float hi) {
+        return Has(key) ? Number(key, lo, hi) : fallback;
+    }
 
     bool Bool(std::string_view key, bool fallback) {
         if (!Has(key)) return fallback;
@@ -79,21 +94,42 @@ public:
         const json& v = Required(key);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             Fail(Path(key), "expected [x, y] of numbers");
-        return {v[0].get<float>(), v[1].get<float>()};
+        return Coordinates(v, Path(key));
     }
 
     engine::Vec2 Size(std::string_view key) {
         const json& v = Required(key);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
             Fail(Path(key), "expected [width, height] of numbers");
-        const engine::Vec2 size{v[0].get<float>(), v[1].get<float>()};
-        if (!(size.x > 0) || !(size.y > 0)) Fail(Path(key), "width and height must be positive");
-        return size;
+        const std::optional<double> w = JsonInput::Number(v[0], 0, kMaxSize);
+        const std::optional<double> h = JsonInput::Number(v[1], 0, kMaxSize);
+        if (!w || !h || !(*w > 0) || !(*h > 0))
+            Fail(Path(key), "width and height must be positive, at most " + Shown(kMaxSize));
+        return {static_cast<float>(*w), static_cast<float>(*h)};
+    }
+
+    // Both numbers of `v` (already known to be numbers) as a point within the course's reach.
+    static engine::Vec2 Coordinates(const json& v, const std::string& path) {
+        const std::optional<double> x = JsonInput::Number(v[0], -kMaxCoordinate, kMaxCoordinate);
+        const std::optional<double> y = JsonInput::Number(v[1], -kMaxCoordinate, kMaxCoordinate);
+        if (!x || !y)
+            Fail(path, "coordinates must be from " + Shown(-kMaxCoordinate) + " to " + Shown(kMaxCoordinate));
+        return {static_cast<float>(*x), static_cast<float>(*y)};
+    }
+
+    static std::string Shown(float v) {
+        std::string text = std::to_string(v);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
     }
 
     const json& Array(std::string_view key) {
         const json& v = Required(key);
         if (!v.is_array()) Fail(Path(key), "expected an array");
+        if (v.size() > kMaxPieces)
+            Fail(Path(key), std::to_string(v.size()) + " entries, more than the " +
+                                std::to_string(kMaxPieces) + " a course may hold");
         return v;
     }
 
@@ -139,7 +175,7 @@ CourseRect ReadRect(FieldReader& r) {
     CourseRect rect;
     rect.pos = r.Point("pos");
     rect.size = r.Size("size");
-    rect.rotationDeg = r.Number("rotation", 0.0f);
+    rect.rotationDeg = r.Number("rotation", 0.0f, -kMaxRotationDeg, kMaxRotationDeg);
     return rect;
 }
 
@@ -147,7 +183,9 @@ PavedArea ReadPaved(const json& v, const std::string& path) {
     if (!v.is_array() || v.size() != 4 ||
         !std::all_of(v.begin(), v.end(), [](const json& n) { return n.is_number(); }))
         FieldReader::Fail(path, "expected [x0, y0, x1, y1] of numbers");
-    PavedArea area{{v[0].get<float>(), v[1].get<float>()}, {v[2].get<float>(), v[3].get<float>()}};
+    const json low = json::array({v[0], v[1]});
+    const json high = json::array({v[2], v[3]});
+    PavedArea area{FieldReader::Coordinates(low, path), FieldReader::Coordinates(high, path)};
     if (!(area.min.x < area.max.x) || !(area.min.y < area.max.y))
         FieldReader::Fail(path, "needs x0 < x1 and y0 < y1");
     return area;
@@ -163,10 +201,9 @@ CourseObstacle ReadObstacle(const json& v, const std::string& path, std::vector<
                                              {"car", ObstacleKind::Car}});
     o.rect = ReadRect(r);
     if (r.Has("color")) {
-        const json& c = v.at("color");
-        if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 9)
-            FieldReader::Fail(r.Path("color"), "expected a car colour from 0 to 9");
-        o.color = c.get<int>();
+        const std::optional<std::int64_t> c = JsonInput::Integer(v.at("color"), 0, 9);
+        if (!c) FieldReader::Fail(r.Path("color"), "expected a car colour from 0 to 9");
+        o.color = static_cast<int>(*c);
     }
     r.WarnUnknownKeys();
     return o;
@@ -181,16 +218,16 @@ CourseMarking ReadMarking(const json& v, const std::string& path, std::vector<st
         case MarkingKind::Line:
             m.from = r.Point("from");
             m.to = r.Point("to");
-            m.width = r.Number("width", m.width);
+            m.width = r.Number("width", m.width, 0, kMaxStroke);
             break;
         case MarkingKind::Rect:
             m.rect = ReadRect(r);
-            m.width = r.Number("width", m.width);
+            m.width = r.Number("width", m.width, 0, kMaxStroke);
             break;
         case MarkingKind::Arrow:
             m.rect.pos = r.Point("pos");
-            m.rect.rotationDeg = r.Number("rotation", 0.0f);
-            m.length = r.Number("length", m.length);
+            m.rect.rotationDeg = r.Number("rotation", 0.0f, -kMaxRotationDeg, kMaxRotationDeg);
+            m.length = r.Number("length", m.length, 0, kMaxSize);
             if (!(m.length > 0)) FieldReader::Fail(r.Path("length"), "must be positive");
             m.rect.size = {m.length * 0.5f, m.length};
             break;
@@ -225,7 +262,7 @@ PathLeg ReadLeg(const json& v, const std::string& path, std::vector<std::string>
                               "unknown gear " + Quote(gear) + " (a leg drives in \"d\" or \"r\")");
         leg.gear = gear;
         leg.to = r.Point("to");
-        leg.speed = r.Number("speed", leg.speed);
+        leg.speed = r.Number("speed", leg.speed, -kMaxSize, kMaxSize);
         // Below creep the car could only be held back by pumping the brake.
         if (!(leg.speed >= 1.0f && leg.speed <= 2.0f))
             FieldReader::Fail(r.Path("speed"), "must be from 1 (creeping) to 2 (top speed)");
@@ -257,11 +294,9 @@ std::array<engine::Vec2, 2> CourseRect::UprightBounds() const {
 
 CourseParseResult Course::Parse(std::string_view jsonText) {
     CourseParseResult result;
-    const json root = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
-    if (root.is_discarded()) {
-        result.error = "not valid JSON";
-        return result;
-    }
+    std::optional<json> doc = JsonInput::Parse(jsonText, result.error, {JsonInput::kMaxDepth, kMaxFileBytes});
+    if (!doc) return result;
+    const json& root = *doc;
     try {
         FieldReader r(root, "", result.warnings);
         Course c;
@@ -294,6 +329,16 @@ CourseParseResult Course::Parse(std::string_view jsonText) {
 Course Course::Load(std::string_view jsonText, std::string_view fileName) {
     CourseParseResult parsed = Parse(jsonText);
     for (const auto& w : parsed.warnings) engine::Log::Warning("course " + std::string(fileName) + ": " + w);
+    // courses/<stage>.json: a course under another stage's name is a file put in the wrong place,
+    // and playing it would show one lesson's course in another.
+    if (parsed.course && fileName.ends_with(".json")) {
+        std::string_view stem = fileName.substr(0, fileName.size() - 5);
+        if (size_t slash = stem.rfind('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
+        if (parsed.course->stage != stem) {
+            parsed.error = "stage: \"" + parsed.course->stage + "\" does not match the file name";
+            parsed.course.reset();
+        }
+    }
     if (!parsed.course) {
         engine::Log::Error("course " + std::string(fileName) + ": " + parsed.error +
                            "; the stage has an empty course");

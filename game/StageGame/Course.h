@@ -76,6 +76,9 @@ struct CourseParseResult;
 // facing +y.
 class Course {
 public:
+    // A course file is a few kilobytes; anything near this is not one.
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
     std::string stage;
     std::string title;
     std::vector<PavedArea> paved;
@@ -90,7 +93,8 @@ public:
     static CourseParseResult Parse(std::string_view jsonText);
 
     // The course in `jsonText`, read from `fileName`: a broken file is logged once, naming the
-    // file and the fault, and gives an empty course (bare ground, no targets, no path).
+    // file and the fault, and gives an empty course (bare ground, no targets, no path). A file
+    // named <stage>.json must hold that stage's course.
     static Course Load(std::string_view jsonText, std::string_view fileName);
 
     static const char* KindName(ObstacleKind kind);

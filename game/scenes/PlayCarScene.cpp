@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
@@ -69,6 +70,11 @@ constexpr int kOrderTarget = -70;
 constexpr int kOrderTrack = 10;
 constexpr int kOrderObstacle = 15;
 constexpr int kOrderCar = 20;
+
+constexpr float kViewHalfHeight = 26;
+// The camera looks this far ahead of the rear axle: the car's middle stands at about 40 % of the
+// screen's height, with some 22 units of road ahead of its nose and 14 behind its tail.
+constexpr float kCameraLookAhead = 9;
 
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
@@ -355,7 +361,9 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // The world: camera, ground, car.
     SceneObject& cameraObj = scene.CreateObject("Camera");
     auto& camera = cameraObj.AddComponent<engine::Camera>();
-    camera.orthographicSize = 55;
+    // 52 world units of height: the car is a third of the screen high and a margin of 0.7 units
+    // between car and kerb is about 14 pixels at 1080 lines and 9 at 720.
+    camera.orthographicSize = kViewHalfHeight;
     camera.backgroundColor = kGrass;
 
     SceneObject& car = scene.CreateObject("CarImage");
@@ -432,7 +440,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& accelObj = CreateUi(scene, "PedalAccel", canvas, {{1, 0}, {1, 0}, {-300, 230}, {160, 240}});
     AddImage(accelObj, SpriteNamed("pedal_accel_0"));
-    AddSource(accelObj, "engine_accel");
+    // Looped, as the idle is: the pedal fades it out on release, however long it was held.
+    AddSource(accelObj, "engine_accel", true);
     auto& pedalAccel = accelObj.AddComponent<PedalAccel>();
     pedalAccel.pedalAccelObject = &accelObj;
     pedalAccel.pedalAccelImage = {SpriteNamed("pedal_accel_0"), SpriteNamed("pedal_accel_1")};
@@ -466,8 +475,11 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     breakAndGear.SetActive(false);
     pedalAccel.pointerBreakAndGear = &breakAndGear;
 
+    // In the upper third, beside the middle where the car and its box stand (the longest box, a
+    // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
+    // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
     SceneObject& countDownObj =
-        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80 * k}, {200 * k, 200 * k}});
+        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
@@ -507,7 +519,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, "Crash!", static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32));
+    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
+             engine::Color::RGBA8(255, 176, 32));
     SceneObject& replay =
         CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
@@ -547,6 +560,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     carMove.reverseLightObject = &reverseLight;
     carMove.carBodyObject = &body;
     carMove.crashEffectObject = &crashObj;
+    carMove.cameraLookAhead = kCameraLookAhead;
     for (int i = 0; i < 10; ++i) carMove.carBodyImg[i] = SpriteNamed("car_body_" + std::to_string(i));
 
     // The courses: every stage's root, hidden until the set-up shows the chosen one.
@@ -606,6 +620,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalAccelObject = &accelObj;
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
+    keyboard.pointerBreakAndGear = &breakAndGear;
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");

@@ -80,6 +80,41 @@ TEST_F(Driving, ReversingWithAPositiveAngleTurnsClockwise) {
     EXPECT_GT(travelled, 1.0f);
 }
 
+// The accelerator's sound lasts as long as the pedal is held, however long, and answers every
+// press of the attempt: the scene's own clip on the scene's own source.
+TEST_F(Driving, TheEngineAnswersTheAcceleratorForAsLongAsItIsHeldAndAtEveryPress) {
+    Launch("PlayCar", "1_1");
+    engine::AudioSource& accel = Comp<engine::AudioSource>("Canvas/PedalAccel");
+    engine::AudioSource& idle = Comp<engine::AudioSource>("CarImage/IdleAudio");
+    ASSERT_NE(accel.clip, nullptr) << "the scene's acceleration clip did not load";
+    ASSERT_GT(accel.clipLength(), 0.5f);
+    Seconds(0.5);  // the pedal's silent start is over
+    ASSERT_FALSE(accel.isPlaying());
+    ASSERT_TRUE(idle.isPlaying());
+    const Vec2 pedal = Centre("Canvas/PedalAccel");
+    // In P the car stands still, so the pedal can be held as long as a player likes.
+    for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press));
+        Down(45, pedal);
+        const double held = 3 * accel.clipLength() + 1;
+        for (int i = 0; i < static_cast<int>(held / kDt); ++i) {
+            Frames(1);
+            if (i < 3) continue;  // the first fixed step starts it
+            ASSERT_TRUE(accel.isPlaying()) << "silent after " << i * kDt << " s held";
+            ASSERT_FLOAT_EQ(accel.volume(), 1.0f) << "after " << i * kDt << " s held";
+        }
+        EXPECT_FALSE(idle.isPlaying()) << "the idle should have faded out under it";
+        Up(45, pedal);
+        Seconds(0.2);
+        EXPECT_TRUE(accel.isPlaying()) << "cut off instead of fading";
+        EXPECT_LT(accel.volume(), 1.0f);
+        Seconds(0.4);
+        EXPECT_FALSE(accel.isPlaying());
+        EXPECT_FLOAT_EQ(accel.volume(), 1.0f);
+        EXPECT_TRUE(idle.isPlaying()) << "the idle did not come back";
+    }
+}
+
 TEST_F(Driving, CrashEndsTheAttemptAndThenEscapeIsIgnored) {
     Launch("PlayCar", "1_1");
     const int adCount = dm().GetAdCount();

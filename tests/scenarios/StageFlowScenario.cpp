@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/StageGame/StartSetUp.h"
 #include "tests/scenarios/SessionFixture.h"
@@ -321,6 +323,69 @@ TEST_F(StageFlow, TheCountdownRunsOnlyWhileTheWholeCarIsInTheBox) {
     EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
 }
 
+// A screen rectangle, min and max corners.
+struct ScreenBox {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    void Add(Vec2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    bool Overlaps(const ScreenBox& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
+    return os << "[" << b.lo.x << ", " << b.lo.y << " .. " << b.hi.x << ", " << b.hi.y << "]";
+}
+
+// The count is for the driver to watch the car in its box: the digits never cover either, nor the
+// arrow pop-up, at any screen size, wherever in the box the car stands.
+TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}, {1920, 1080}, {2340, 1000},
+                                         {1318, 540},  {1024, 768}, {3440, 1440}};
+    struct Stand {
+        Vec2 shift;
+        float turnDeg;
+    };
+    const Stand stands[] = {
+        {{0, 0}, 0}, {{0, 1.4f}, 0}, {{0, -1.4f}, 0}, {{0.6f, 0.8f}, 3}, {{-0.6f, -0.8f}, -3}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+            SCOPED_TRACE(std::string(stage) + " at " + std::to_string(size.first) + "x" +
+                         std::to_string(size.second));
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            ScreenBox popup;
+            for (Vec2 p : Corners("Canvas/GamePopup")) popup.Add(p);
+            for (const Stand& at : stands) {
+                PlaceInBox(box, at.shift, at.turnDeg);
+                if (OutsideUpright(box) != 0) continue;  // this stand is not in this box
+                Frames(2);
+                ASSERT_TRUE(Shown("Canvas/CountDown"));
+                auto& camera = Comp<engine::Camera>("Camera");
+                ScreenBox car, drawnBox, digits;
+                for (Vec2 p : CarOutline()) car.Add(camera.WorldToScreenPoint({p.x, p.y, 0}, screen));
+                engine::Transform& t = Get(boxPath).transform();
+                for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}}) {
+                    const Vec2 w = t.TransformPoint({c.x * box.size.x, c.y * box.size.y, 0}).xy();
+                    drawnBox.Add(camera.WorldToScreenPoint({w.x, w.y, 0}, screen));
+                }
+                for (Vec2 p : Corners("Canvas/CountDown")) digits.Add(p);
+                EXPECT_FALSE(digits.Overlaps(car)) << "digits " << digits << " car " << car;
+                EXPECT_FALSE(digits.Overlaps(drawnBox)) << "digits " << digits << " box " << drawnBox;
+                EXPECT_FALSE(digits.Overlaps(popup)) << "digits " << digits << " pop-up " << popup;
+                EXPECT_GE(digits.lo.y, 0.0f);
+                EXPECT_LE(digits.hi.y, screen.y);
+                // The whole box is on the screen, so the driver can judge it.
+                EXPECT_GE(drawnBox.lo.y, 0.0f);
+                EXPECT_LE(drawnBox.hi.y, screen.y);
+            }
+        }
+    }
+}
+
 // A turned box is judged by the upright rectangle around it.
 TEST_F(StageFlow, ATurnedBoxHoldsWhatItsUprightRectangleHolds) {
     struct Case {
@@ -521,6 +586,111 @@ TEST_F(StageFlow, ReplayAfterACrashPastTheBoxGivesTheBoxBack) {
     ASSERT_TRUE(Shown("Canvas/GameOverPannel"));
     Tap("Canvas/GameOverPannel/ClickReplayButton");
     ExpectFreshAttempt("3_1", /*firstTargetLive=*/true);
+}
+
+// Puts one of the course's obstacles where the car stands, as if the car had just touched it.
+void CrashIntoTheCar(StageFlow& t, const std::string& stage) {
+    engine::SceneObject* obstacle = nullptr;
+    for (engine::SceneObject* o : t.Get(StageFlow::Root(stage)).children()) {
+        if (o->CompareTag("Respawn")) {
+            obstacle = o;
+            break;
+        }
+    }
+    ASSERT_NE(obstacle, nullptr) << "no obstacle in " << stage;
+    engine::Transform& car = t.Get("CarImage").transform();
+    const engine::Vec3 was = obstacle->transform().position();
+    obstacle->transform().SetPosition(car.TransformPoint({0, 12, 0}));
+    for (int i = 0; i < 10 && !t.dm().isGameOver; ++i) t.Frames(1);
+    // Back where the course has it, so that the replay's start is clear.
+    obstacle->transform().SetPosition(was);
+    ASSERT_TRUE(t.dm().isGameOver) << "the obstacle did not crash the car";
+}
+
+// A crash ends the attempt, even with the whole car in a hold box: neither the count nor the lever
+// that the crash puts back in P may clear the stage or hand over, and the replay starts afresh.
+TEST_F(StageFlow, ACrashInsideAHoldBoxNeverCountsAsReachingIt) {
+    struct Case {
+        const char* stage;
+        bool inDrive;        // the count waits for P when the crash comes
+        double beforeCrash;  // seconds in the box
+    };
+    const Case cases[] = {
+        {"2_3", false, 1.5}, {"2_3", true, 3.3}, {"3_1", false, 1.5}, {"3_1", true, 3.3}, {"3_4", true, 3.3},
+    };
+    for (const Case& c : cases) {
+        const std::string stage = c.stage;
+        SCOPED_TRACE(stage + (c.inDrive ? " waiting for P" : " counting"));
+        Launch("PlayCar", stage);
+        const bool boxIsFirst = stage != "2_3";
+        const std::string boxPath = boxIsFirst ? First(stage) : Final(stage);
+        const Vec2 brake = Centre("Canvas/PedalBreak");
+        if (c.inDrive) {
+            Down(41, brake);
+            Shift("r", false);
+            Shift("n", false);
+            Shift("d", false);
+            ASSERT_EQ(dm().gearPos, "d");
+        }
+        PlaceInBox(BoxOf(boxPath));
+        Seconds(c.beforeCrash);
+        ASSERT_TRUE(dm().countDownNow);
+        ASSERT_FALSE(dm().countDownEnd);
+        EXPECT_EQ(Shown("Canvas/Hints/PointerP"), c.inDrive);
+        CrashIntoTheCar(*this, stage);
+        EXPECT_EQ(dm().gearPos, "p");  // the crash effect puts the lever back
+        for (int i = 0; i < 6 * 60; ++i) {
+            Frames(1);
+            ASSERT_FALSE(dm().countDownEnd) << "frame " << i;
+            ASSERT_FALSE(dm().clearStage) << "frame " << i;
+            ASSERT_FALSE(Shown("Canvas/ClearEffect")) << "frame " << i;
+            ASSERT_FALSE(Shown("LoadSelectScene")) << "frame " << i;
+            if (boxIsFirst) {
+                ASSERT_TRUE(Shown(boxPath)) << "handed over after the crash, frame " << i;
+                ASSERT_FALSE(Shown(Final(stage))) << "frame " << i;
+            }
+        }
+        EXPECT_FALSE(Shown("Canvas/CountDown"));
+        EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+        EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
+        EXPECT_EQ(SceneName(), "PlayCar");
+        if (c.inDrive) Up(41, brake);
+        Tap("Canvas/GameOverPannel/ClickReplayButton");
+        ExpectFreshAttempt(stage, boxIsFirst);
+    }
+}
+
+// The replay puts the lever back in P; a count that was waiting for P must not take that for the
+// driver parking.
+TEST_F(StageFlow, ReplayWhileTheCountWaitsForParkStartsAfresh) {
+    for (const char* stage : {"2_3", "3_2"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage);
+        const bool boxIsFirst = std::string(stage) != "2_3";
+        const Vec2 brake = Centre("Canvas/PedalBreak");
+        Down(41, brake);
+        Shift("r", false);
+        Shift("n", false);
+        Shift("d", false);
+        PlaceInBox(BoxOf(boxIsFirst ? First(stage) : Final(stage)));
+        Seconds(3.3);
+        ASSERT_TRUE(Shown("Canvas/Hints/PointerP"));
+        Comp<game::StartSetUp>("StartSetUp").ClickReplayButton();
+        Up(41, brake);
+        ExpectFreshAttempt(stage, boxIsFirst);
+    }
+}
+
+// An entry area reached in the step that crashed the car does not clear the stage either.
+TEST_F(StageFlow, AnAreaReachedAfterTheCrashDoesNotClear) {
+    Launch("PlayCar", "2_1");
+    CrashIntoTheCar(*this, "2_1");
+    const Box area = BoxOf(Final("2_1"));
+    Place(area.centre, 0);
+    Seconds(3);
+    EXPECT_FALSE(dm().clearStage);
+    EXPECT_FALSE(Shown("Canvas/ClearEffect"));
+    EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
 }
 
 // After a stage-3 box: the final target with its pop-up, no clear, and no second count although

@@ -20,7 +20,7 @@ readonly RATE=44100
 # NAME LENGTH_MS KIND (loop: played end-to-start without a break)
 readonly EXPECTED=(
   "engine_idle.wav 2000 loop"
-  "engine_accel.wav 3000 once"
+  "engine_accel.wav 2000 loop"
   "gear_click.wav 150 once"
   "crash.wav 1500 once"
   "cue.wav 600 once"

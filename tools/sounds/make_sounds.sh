@@ -204,17 +204,19 @@ make_engine_idle() {
 }
 
 make_engine_accel() {
-  # Starts near idle pitch and level so the game can swap clips without a jump; the level
-  # climbs to twice its start along with the revs, then holds with the pitch.
-  local sweep hold
-  sweep=$(samples 2400)
-  hold=$(samples 600)
-  engine "$WORK/accel_raw" 30 90 "$sweep" "$hold" 420 -14
-  sox -R "$WORK/accel_raw" -t sox "$WORK/accel_rough" overdrive 6 20 highpass 25
-  sox -R "$WORK/accel_rough" -t sox "$WORK/accel_rise" fade t "${sweep}s"
-  sox -R -m -v 0.5 "$WORK/accel_rough" -v 0.5 "$WORK/accel_rise" -t sox "$WORK/accel" \
-    fade h 0.02
-  finish "$WORK/accel" engine_accel.wav 3000 -2
+  # The engine pulling under the accelerator, held for as long as the pedal is: a loop, like the
+  # idle. 66 Hz firing (about 2000 rpm) gives 132 cycles in 2 s, the 33 Hz unevenness 66 and the
+  # 1 Hz surge 2, so the tonal parts repeat by themselves and only the noise is crossfaded. The
+  # idle fades out under it over 0.4 s, which covers the step in pitch.
+  local lead xf len
+  lead=$(samples 500)
+  len=$(samples 2000)
+  xf=$(samples 300)
+  engine "$WORK/accel_raw" 66 66 0 $((lead + len + xf)) 420 -14
+  sox -R "$WORK/accel_raw" -t sox "$WORK/accel_rough" overdrive 6 20 highpass 25 \
+    tremolo 33 25 tremolo 1 10 trim "${lead}s"
+  loop_crossfade "$WORK/accel_rough" "$WORK/accel" "$len" "$xf"
+  finish "$WORK/accel" engine_accel.wav 2000 -2
 }
 
 # ---------------------------------------------------------------------------------------------

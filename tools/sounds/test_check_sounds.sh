@@ -55,7 +55,7 @@ readonly CASES=(
   "button.wav|as_8_bit_unsigned|8 bits"
   "beep_test.wav|two_ms_short|within 1 ms"
   "beep_test.wav|half_ms_short|pass"
-  "engine_accel.wav|half_ms_long|pass"
+  "crash.wav|half_ms_long|pass"
   "button.wav|nearly_silent|silent"
   "crash.wav|too_loud|clipping"
   "bgm_drive.wav|not_audio|not readable"

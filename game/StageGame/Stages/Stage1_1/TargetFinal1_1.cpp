@@ -35,6 +35,8 @@ engine::FrameTask TargetFinal1_1::WaitForThreeSeconds() {
 }
 
 void TargetFinal1_1::OnTriggerEnter2D(engine::Collider2D&) {
+    // A crash and the entry may come in one physics step; the crash wins, and the attempt is over.
+    if (DataManager::Instance()->isGameOver) return;
     DataManager::Instance()->clearStage = true;
     clearEffectObject->SetActive(true);
     targetFinalObject->SetActive(false);

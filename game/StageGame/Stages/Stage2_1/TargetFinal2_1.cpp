@@ -12,6 +12,8 @@ void TargetFinal2_1::Awake() {
 }
 
 void TargetFinal2_1::OnTriggerEnter2D(engine::Collider2D&) {
+    // A crash and the entry may come in one physics step; the crash wins, and the attempt is over.
+    if (DataManager::Instance()->isGameOver) return;
     DataManager::Instance()->clearStage = true;
     clearEffectObject->SetActive(true);
     targetFinalObject->SetActive(false);

@@ -30,6 +30,8 @@ void TargetFinal2_3::Update() {
         targetObject->SetActive(false);
         return;
     }
+    // After a crash the box neither counts nor finishes: the game-over panel has the last word.
+    if (dm->isGameOver) return;
     if (dm->countDownEnd) {
         dm->clearStage = true;
         dm->countDownNow = false;

@@ -27,6 +27,8 @@ void TargetFirst3_1::OnEnable() {
 void TargetFirst3_1::Update() {
     DataManager* dm = DataManager::Instance();
     if (dm->clearStage) return;
+    // After a crash the box neither counts nor hands over: the game-over panel has the last word.
+    if (dm->isGameOver) return;
     if (dm->countDownEnd) {
         dm->clearStage = false;
         dm->countDownNow = false;

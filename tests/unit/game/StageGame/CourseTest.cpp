@@ -226,7 +226,7 @@ TEST(CourseParse, BrokenCoursesNameTheFaultyField) {
         SCOPED_TRACE(text);
         const auto parsed = Course::Parse(text);
         EXPECT_FALSE(parsed.course);
-        EXPECT_EQ(parsed.error, "not valid JSON");
+        EXPECT_TRUE(parsed.error.starts_with("not valid JSON")) << parsed.error;
     }
 }
 
