@@ -251,8 +251,13 @@ bool TargetsFit(int index, const Course& course) {
     }
 }
 
-void AddTargetComponents(int index, SceneObject& first, SceneObject& final, const FlowObjects& f,
-                         engine::Scene& scene) {
+// The final target's pop-up shows where the course goes next, as the course file says.
+engine::SpritePtr PopupArrow(const Course& course, const char* fallback) {
+    return SpriteNamed(course.popupArrow.empty() ? std::string(fallback) : "arrow_" + course.popupArrow);
+}
+
+void AddTargetComponents(int index, const Course& course, SceneObject& first, SceneObject& final,
+                         const FlowObjects& f, engine::Scene& scene) {
     auto cue = [&](SceneObject& o) { AddSource(o, "cue"); };
     switch (index) {
         case 0: {
@@ -263,7 +268,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downArrow = SpriteNamed("arrow_down");
+            b.downArrow = PopupArrow(course, "arrow_down");
             cue(final);
             break;
         }
@@ -275,7 +280,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             cue(final);
             break;
         }
@@ -316,7 +321,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.clearEffectObject = f.clearEffect;
             b.targetFinalObject = &final;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             break;
         }
         case 12:
@@ -331,7 +336,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.directionArrow = SpriteNamed("arrow_direction");
+            b.directionArrow = PopupArrow(course, "arrow_ahead_right");
             break;
         }
     }
@@ -478,8 +483,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // In the upper third, beside the middle where the car and its box stand (the longest box, a
     // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
     // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
-    SceneObject& countDownObj =
-        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
+    SceneObject& countDownObj = CreateUi(scene, "CountDown", canvas,
+                                         {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
@@ -580,12 +585,17 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
             WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
                       a.max - a.min, 0, kAsphalt, kOrderPaved);
         }
+        for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+            const CourseRect& r = course.pavedStrips[p];
+            WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
+                      r.rotationDeg, kAsphalt, kOrderPaved);
+        }
         BuildMarkings(scene, root, course, "Stage" + suffix);
         BuildObstacles(scene, root, course, "Stage" + suffix);
         SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
         SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
         if (TargetsFit(i, course)) {
-            AddTargetComponents(i, first, final, flow, scene);
+            AddTargetComponents(i, course, first, final, flow, scene);
         } else {
             // A damaged or missing course: the stage can be driven but not cleared.
             engine::Log::Error("course " + stage + ": its targets are not of the kinds the stage needs");

@@ -693,6 +693,63 @@ TEST_F(StageFlow, AnAreaReachedAfterTheCrashDoesNotClear) {
     EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
 }
 
+// The pop-up's arrow tells the driver where the course goes once the first target is reached:
+// ahead or back (the way the car sets off), then the side of its first turn, as the driver sees it
+// from the car at that moment. Each course is driven by the autopilot and its path read back.
+TEST_F(StageFlow, ThePopupArrowShowsWhereEachCourseGoesNext) {
+    for (const char* stage : {"1_1", "1_2", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {2636, 1080}, "{}", /*autopilot=*/true);
+        std::string shown;
+        engine::Vec3 origin;
+        float heading = 0;
+        std::vector<Vec2> path;  // in the car's frame at the hand-over
+        bool setOff = false;     // the car has stood still since the hand-over
+        for (int frame = 0; frame < 180 * 60 && !dm().clearStage && !dm().isGameOver; ++frame) {
+            Frames(1);
+            engine::Transform& car = Get("CarImage").transform();
+            if (shown.empty() && Shown("Canvas/GamePopup")) {
+                shown = SpriteOf("Canvas/GamePopup");
+                Shot(std::string("popup_arrow_") + stage + ".png");
+                origin = car.position();
+                heading = car.rotation();
+            }
+            // An entry area is crossed on the move: the way on starts where the car has stopped.
+            if (!shown.empty() && !setOff && dm().speed == 0) {
+                setOff = true;
+                path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+            }
+            if (setOff) path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+        }
+        ASSERT_FALSE(dm().isGameOver);
+        ASSERT_FALSE(shown.empty()) << "no pop-up";
+        // The way it sets off: the first unit of travel.
+        std::optional<Vec2> start;
+        ASSERT_FALSE(path.empty()) << "the car never stopped after the pop-up";
+        Vec2 at = path.front();
+        std::string side;
+        for (Vec2 p : path) {
+            const Vec2 step = p - at;
+            if (step.Length() < 1.0f) continue;  // direction from whole units of travel
+            const Vec2 dir = step / step.Length();
+            at = p;
+            if (!start) {
+                start = dir;
+                continue;
+            }
+            // The first turn: the travel direction 20 degrees off the way it set off (pulling out of
+            // a parallel space turns about 25).
+            if (dir.x * start->x + dir.y * start->y < std::cos(20 * engine::kDegToRad)) {
+                side = dir.x > 0 ? "_right" : "_left";
+                break;
+            }
+        }
+        ASSERT_TRUE(start) << "the car never moved after the pop-up";
+        const std::string expected = std::string("arrow_") + (start->y > 0 ? "ahead" : "down") + side;
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // After a stage-3 box: the final target with its pop-up, no clear, and no second count although
 // the car still stands where the box was.
 TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
@@ -712,7 +769,7 @@ TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
         EXPECT_FALSE(Shown(First(stage)));
         ASSERT_TRUE(Shown(Final(stage)));
         ASSERT_TRUE(Shown("Canvas/GamePopup"));
-        EXPECT_EQ(SpriteOf("Canvas/GamePopup"), "arrow_direction");
+        EXPECT_EQ(SpriteOf("Canvas/GamePopup").rfind("arrow_ahead", 0), 0u);
         auto& popup = Comp<engine::RectTransform>("Canvas/GamePopup");
         EXPECT_NEAR(popup.anchorMin().x, 0.45f, 1e-6f);
         EXPECT_NEAR(popup.anchorMin().y, 0.80f, 1e-6f);
