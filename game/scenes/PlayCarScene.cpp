@@ -1,7 +1,9 @@
 #include "game/scenes/PlayCarScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -37,6 +39,7 @@
 #include "game/StageGame/LoadSelectScene.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
+#include "game/StageGame/Stages/HoldBoxLook.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFinal1_1.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFirst1_1.h"
 #include "game/StageGame/Stages/Stage1_2/TargetFinal1_2.h"
@@ -78,6 +81,8 @@ constexpr float kCameraLookAhead = 9;
 
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
+const engine::Color kAreaFill = engine::Color::RGBA8(64, 170, 255, 96);
+const engine::Color kAreaEdge = engine::Color::RGBA8(150, 215, 255);
 const engine::Color kTrack = engine::Color::RGBA8(34, 34, 38, 150);
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
@@ -209,8 +214,25 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
     }
 }
 
+// A solid outline just inside the edges of a `size` rectangle on `parent`, as four quads.
+std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                                           Vec2 s, float w, engine::Color color, int order) {
+    std::vector<engine::QuadRenderer*> quads;
+    auto side = [&](const char* n, Vec2 pos, Vec2 size) {
+        quads.push_back(WorldQuad(scene, name + n, &parent, pos, size, 0, color, order)
+                            .GetComponent<engine::QuadRenderer>());
+    };
+    side("B", {0, -(s.y - w) / 2}, {s.x, w});
+    side("T", {0, (s.y - w) / 2}, {s.x, w});
+    side("L", {-(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    side("R", {(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    return quads;
+}
+
+// Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
+// turning green while the whole car is inside.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
-                         const std::string& name) {
+                         const std::string& name, SceneObject& car) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -218,8 +240,18 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
     auto& box = o.AddComponent<engine::BoxCollider2D>();
     box.size = target.rect.size;
     box.isTrigger = target.kind == TargetKind::Area;
-    WorldSprite(scene, name + "Look", &o, {0, 0}, target.rect.size, 0,
-                target.kind == TargetKind::Area ? "target_area" : "hold_box", kOrderTarget);
+    const Vec2 s = target.rect.size;
+    if (target.kind == TargetKind::Area) {
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, kAreaFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, kOrderTarget + 1);
+        return o;
+    }
+    auto& look = o.AddComponent<HoldBoxLook>();
+    look.CarObject = &car;
+    look.boxObject = &o;
+    look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, kOrderTarget)
+                        .GetComponent<engine::QuadRenderer>();
+    look.outlineQuads = Outline(scene, o, name + "Edge", s, 0.7f, look.outsideColor, kOrderTarget + 1);
     return o;
 }
 
@@ -592,8 +624,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         }
         BuildMarkings(scene, root, course, "Stage" + suffix);
         BuildObstacles(scene, root, course, "Stage" + suffix);
-        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
-        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
+        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, car);
+        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, car);
         if (TargetsFit(i, course)) {
             AddTargetComponents(i, course, first, final, flow, scene);
         } else {
