@@ -53,6 +53,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/scenes/CarGeometry.h"
+#include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -478,8 +479,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // In the upper third, beside the middle where the car and its box stand (the longest box, a
     // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
     // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
-    SceneObject& countDownObj =
-        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
+    SceneObject& countDownObj = CreateUi(scene, "CountDown", canvas,
+                                         {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
@@ -621,6 +622,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
     keyboard.pointerBreakAndGear = &breakAndGear;
+    AddKeyLegend(scene, canvas);
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");
