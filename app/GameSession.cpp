@@ -52,7 +52,9 @@ GameSession::GameSession(const Config& config)
     platform_.onQuit = [this] { engine_.loop().RequestQuit(); };
     if (!config.headless) {
         SDL_Window* window = render_->renderer().window();
-        const bool keepWindow = config.keepWindow;
+        // On a desktop the game plays in its window; the player picks full screen (F11). The
+        // phone platforms ask for it, as the game does on a phone.
+        const bool keepWindow = config.keepWindow || config.platform == engine::PlatformKind::Other;
         platform_.onFullScreen = [window, keepWindow](bool on) {
             if (window && !keepWindow)
                 SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -87,9 +89,29 @@ bool GameSession::Start(const std::string& firstScene, std::optional<std::string
     return engine_.scenes().LoadSceneNow(game::kStartSceneName);
 }
 
+void GameSession::Frame(float dtSec) {
+    if (!paused_) engine_.loop().Frame(dtSec);
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (audio_) audio_->mixer().SetPaused(paused);
+    engine::Log::Info(paused ? "paused" : "resumed");
+}
+
+void GameSession::Resize(int width, int height) {
+    if (!ok_ || width <= 0 || height <= 0) return;
+    render_->renderer().OnResize(width, height);
+    const int w = render_->renderer().width(), h = render_->renderer().height();
+    platform_.SetScreenSize(w, h);
+    screen_->SetSize(w, h);
+}
+
 void GameSession::Run(double seconds, float dtSec) {
     const double end = engine::Time::timeAsDouble() + seconds - 1e-6;
-    while (engine::Time::timeAsDouble() < end && !engine_.loop().quitRequested()) Frame(dtSec);
+    // A paused game's clock stands still: there is nothing to wait for.
+    while (engine::Time::timeAsDouble() < end && !engine_.loop().quitRequested() && !paused_) Frame(dtSec);
 }
 
 bool GameSession::SaveScreenshot(const std::string& path) {

@@ -48,7 +48,16 @@ public:
 
     // Loads the start scene; the state object then goes to `firstScene` with `stage` chosen.
     bool Start(const std::string& firstScene = "MainMenu", std::optional<std::string> stage = std::nullopt);
-    void Frame(float dtSec) { engine_.loop().Frame(dtSec); }
+    // One frame; nothing at all while the game is paused (the clock, the physics and the drawing
+    // stand still).
+    void Frame(float dtSec);
+    // A window that is hidden, minimised or out of focus pauses the game; sounds pause with it
+    // and go on where they were.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // The window's drawing surface is now this size (a real window measures its own): the
+    // renderer, the screen and the scene's layout follow.
+    void Resize(int width, int height);
     // Frames of `dtSec` until `seconds` of game time have passed since now.
     void Run(double seconds, float dtSec = 1.0f / 60);
     bool SaveScreenshot(const std::string& path);
@@ -79,6 +88,7 @@ private:
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::AudioSystem> audio_;
     bool ok_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace app

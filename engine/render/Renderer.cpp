@@ -398,6 +398,14 @@ void Renderer::RenderFrame() {
     ++m.frames;
 }
 
+void Renderer::Repaint() {
+    Impl& m = *impl_;
+    if (!m.ok() || !m.window || !m.frame || m.inFrame) return;
+    SDL_SetRenderTarget(m.sdl, nullptr);
+    SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
+    SDL_RenderPresent(m.sdl);
+}
+
 void Renderer::Clear(Color c) {
     Impl& m = *impl_;
     if (!m.ok()) return;

@@ -101,6 +101,8 @@ public:
 
     // Renders one frame: clear with the clear colour, run the passes, present.
     void RenderFrame();
+    // Shows the last rendered frame again without drawing it (a window that lost its picture).
+    void Repaint();
     void SetClearColor(Color c);
     Color clearColor() const;
     // Fills the whole frame, as a camera's background does; for passes.

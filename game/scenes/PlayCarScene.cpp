@@ -1,7 +1,9 @@
 #include "game/scenes/PlayCarScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -38,6 +40,7 @@
 #include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
+#include "game/StageGame/Stages/HoldBoxLook.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFinal1_1.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFirst1_1.h"
 #include "game/StageGame/Stages/Stage1_2/TargetFinal1_2.h"
@@ -79,6 +82,8 @@ constexpr float kCameraLookAhead = 9;
 
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
+const engine::Color kAreaFill = engine::Color::RGBA8(64, 170, 255, 96);
+const engine::Color kAreaEdge = engine::Color::RGBA8(150, 215, 255);
 const engine::Color kTrack = engine::Color::RGBA8(34, 34, 38, 150);
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
@@ -210,8 +215,25 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
     }
 }
 
+// A solid outline just inside the edges of a `size` rectangle on `parent`, as four quads.
+std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                                           Vec2 s, float w, engine::Color color, int order) {
+    std::vector<engine::QuadRenderer*> quads;
+    auto side = [&](const char* n, Vec2 pos, Vec2 size) {
+        quads.push_back(WorldQuad(scene, name + n, &parent, pos, size, 0, color, order)
+                            .GetComponent<engine::QuadRenderer>());
+    };
+    side("B", {0, -(s.y - w) / 2}, {s.x, w});
+    side("T", {0, (s.y - w) / 2}, {s.x, w});
+    side("L", {-(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    side("R", {(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    return quads;
+}
+
+// Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
+// turning green while the whole car is inside.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
-                         const std::string& name) {
+                         const std::string& name, SceneObject& car) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -219,8 +241,18 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
     auto& box = o.AddComponent<engine::BoxCollider2D>();
     box.size = target.rect.size;
     box.isTrigger = target.kind == TargetKind::Area;
-    WorldSprite(scene, name + "Look", &o, {0, 0}, target.rect.size, 0,
-                target.kind == TargetKind::Area ? "target_area" : "hold_box", kOrderTarget);
+    const Vec2 s = target.rect.size;
+    if (target.kind == TargetKind::Area) {
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, kAreaFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, kOrderTarget + 1);
+        return o;
+    }
+    auto& look = o.AddComponent<HoldBoxLook>();
+    look.CarObject = &car;
+    look.boxObject = &o;
+    look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, kOrderTarget)
+                        .GetComponent<engine::QuadRenderer>();
+    look.outlineQuads = Outline(scene, o, name + "Edge", s, 0.7f, look.outsideColor, kOrderTarget + 1);
     return o;
 }
 
@@ -252,8 +284,13 @@ bool TargetsFit(int index, const Course& course) {
     }
 }
 
-void AddTargetComponents(int index, SceneObject& first, SceneObject& final, const FlowObjects& f,
-                         engine::Scene& scene) {
+// The final target's pop-up shows where the course goes next, as the course file says.
+engine::SpritePtr PopupArrow(const Course& course, const char* fallback) {
+    return SpriteNamed(course.popupArrow.empty() ? std::string(fallback) : "arrow_" + course.popupArrow);
+}
+
+void AddTargetComponents(int index, const Course& course, SceneObject& first, SceneObject& final,
+                         const FlowObjects& f, engine::Scene& scene) {
     auto cue = [&](SceneObject& o) { AddSource(o, "cue"); };
     switch (index) {
         case 0: {
@@ -264,7 +301,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downArrow = SpriteNamed("arrow_down");
+            b.downArrow = PopupArrow(course, "arrow_down");
             cue(final);
             break;
         }
@@ -276,7 +313,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             cue(final);
             break;
         }
@@ -317,7 +354,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.clearEffectObject = f.clearEffect;
             b.targetFinalObject = &final;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             break;
         }
         case 12:
@@ -332,7 +369,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.directionArrow = SpriteNamed("arrow_direction");
+            b.directionArrow = PopupArrow(course, "arrow_ahead_right");
             break;
         }
     }
@@ -479,8 +516,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // In the upper third, beside the middle where the car and its box stand (the longest box, a
     // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
     // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
-    SceneObject& countDownObj =
-        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
+    SceneObject& countDownObj = CreateUi(scene, "CountDown", canvas,
+                                         {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
@@ -584,12 +621,17 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
             WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
                       a.max - a.min, 0, kAsphalt, kOrderPaved);
         }
+        for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+            const CourseRect& r = course.pavedStrips[p];
+            WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
+                      r.rotationDeg, kAsphalt, kOrderPaved);
+        }
         BuildMarkings(scene, root, course, "Stage" + suffix);
         BuildObstacles(scene, root, course, "Stage" + suffix);
-        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
-        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
+        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, car);
+        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, car);
         if (TargetsFit(i, course)) {
-            AddTargetComponents(i, first, final, flow, scene);
+            AddTargetComponents(i, course, first, final, flow, scene);
         } else {
             // A damaged or missing course: the stage can be driven but not cleared.
             engine::Log::Error("course " + stage + ": its targets are not of the kinds the stage needs");
@@ -624,6 +666,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalAccelObject = &accelObj;
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
+    keyboard.pointerBreakAndGear = &breakAndGear;
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");

@@ -386,6 +386,51 @@ TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
     }
 }
 
+// The box answers the driver: its edge is yellow while the car is not wholly in it, green while it
+// is, drawn so on the screen, on the same judgement as the count.
+TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_4"}) {
+            const std::string tag =
+                std::string(stage) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+            SCOPED_TRACE(tag);
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            // The middle of the edge's right-hand side, on the screen.
+            auto edgePixel = [&] {
+                auto& camera = Comp<engine::Camera>("Camera");
+                const Vec2 w = Get(boxPath).transform().TransformPoint({box.size.x / 2 - 0.35f, 0, 0}).xy();
+                const Vec2 p = camera.WorldToScreenPoint({w.x, w.y, 0}, screen);
+                game->render().RenderNow();  // headless runs draw only when asked
+                return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            };
+            auto isYellow = [](engine::Color c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.4f; };
+            auto isGreen = [](engine::Color c) { return c.g > 0.65f && c.r < 0.4f && c.b < 0.6f; };
+            struct Step {
+                const char* what;
+                Vec2 shift;
+                bool inside;
+            };
+            const float over = box.UprightHalf().y;  // far enough to put the nose over the edge
+            for (const Step& step : {Step{"outside", {0, over}, false}, Step{"inside", {0, 0}, true},
+                                     Step{"outside", {0, -over}, false}, Step{"inside", {0, 0}, true}}) {
+                SCOPED_TRACE(step.what);
+                PlaceInBox(box, step.shift);
+                ASSERT_EQ(OutsideUpright(box) == 0, step.inside);
+                Frames(2);
+                EXPECT_EQ(dm().countDownNow, step.inside);
+                const engine::Color c = edgePixel();
+                EXPECT_EQ(isGreen(c), step.inside) << c.r << " " << c.g << " " << c.b;
+                EXPECT_EQ(isYellow(c), !step.inside) << c.r << " " << c.g << " " << c.b;
+                Shot("box_edge_" + tag + "_" + step.what + ".png");
+            }
+        }
+    }
+}
+
 // A turned box is judged by the upright rectangle around it.
 TEST_F(StageFlow, ATurnedBoxHoldsWhatItsUprightRectangleHolds) {
     struct Case {
@@ -693,6 +738,63 @@ TEST_F(StageFlow, AnAreaReachedAfterTheCrashDoesNotClear) {
     EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
 }
 
+// The pop-up's arrow tells the driver where the course goes once the first target is reached:
+// ahead or back (the way the car sets off), then the side of its first turn, as the driver sees it
+// from the car at that moment. Each course is driven by the autopilot and its path read back.
+TEST_F(StageFlow, ThePopupArrowShowsWhereEachCourseGoesNext) {
+    for (const char* stage : {"1_1", "1_2", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {2636, 1080}, "{}", /*autopilot=*/true);
+        std::string shown;
+        engine::Vec3 origin;
+        float heading = 0;
+        std::vector<Vec2> path;  // in the car's frame at the hand-over
+        bool setOff = false;     // the car has stood still since the hand-over
+        for (int frame = 0; frame < 180 * 60 && !dm().clearStage && !dm().isGameOver; ++frame) {
+            Frames(1);
+            engine::Transform& car = Get("CarImage").transform();
+            if (shown.empty() && Shown("Canvas/GamePopup")) {
+                shown = SpriteOf("Canvas/GamePopup");
+                Shot(std::string("popup_arrow_") + stage + ".png");
+                origin = car.position();
+                heading = car.rotation();
+            }
+            // An entry area is crossed on the move: the way on starts where the car has stopped.
+            if (!shown.empty() && !setOff && dm().speed == 0) {
+                setOff = true;
+                path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+            }
+            if (setOff) path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+        }
+        ASSERT_FALSE(dm().isGameOver);
+        ASSERT_FALSE(shown.empty()) << "no pop-up";
+        // The way it sets off: the first unit of travel.
+        std::optional<Vec2> start;
+        ASSERT_FALSE(path.empty()) << "the car never stopped after the pop-up";
+        Vec2 at = path.front();
+        std::string side;
+        for (Vec2 p : path) {
+            const Vec2 step = p - at;
+            if (step.Length() < 1.0f) continue;  // direction from whole units of travel
+            const Vec2 dir = step / step.Length();
+            at = p;
+            if (!start) {
+                start = dir;
+                continue;
+            }
+            // The first turn: the travel direction 20 degrees off the way it set off (pulling out of
+            // a parallel space turns about 25).
+            if (dir.x * start->x + dir.y * start->y < std::cos(20 * engine::kDegToRad)) {
+                side = dir.x > 0 ? "_right" : "_left";
+                break;
+            }
+        }
+        ASSERT_TRUE(start) << "the car never moved after the pop-up";
+        const std::string expected = std::string("arrow_") + (start->y > 0 ? "ahead" : "down") + side;
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // After a stage-3 box: the final target with its pop-up, no clear, and no second count although
 // the car still stands where the box was.
 TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
@@ -712,7 +814,7 @@ TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
         EXPECT_FALSE(Shown(First(stage)));
         ASSERT_TRUE(Shown(Final(stage)));
         ASSERT_TRUE(Shown("Canvas/GamePopup"));
-        EXPECT_EQ(SpriteOf("Canvas/GamePopup"), "arrow_direction");
+        EXPECT_EQ(SpriteOf("Canvas/GamePopup").rfind("arrow_ahead", 0), 0u);
         auto& popup = Comp<engine::RectTransform>("Canvas/GamePopup");
         EXPECT_NEAR(popup.anchorMin().x, 0.45f, 1e-6f);
         EXPECT_NEAR(popup.anchorMin().y, 0.80f, 1e-6f);
