@@ -40,6 +40,7 @@
 #include "game/StageGame/Course.h"
 #include "game/StageGame/GameOverPannel.h"
 #include "game/StageGame/LoadSelectScene.h"
+#include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
 #include "game/StageGame/Stages/HoldBoxLook.h"
@@ -59,6 +60,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/scenes/CarGeometry.h"
+#include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -589,6 +591,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& banner =
         CreateUi(scene, "BannerAdMOb", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 60 * k}, {728 * k, 90 * k}});
+    // The banner itself is drawn by the ad service at the top of the screen, above the panel.
+    auto& bannerAd = banner.AddComponent<PlayCarBannerAdMob>();
     banner.SetActive(false);
 
     SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas,
@@ -636,6 +640,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     crash.gearPositionObject = &gearPosObj;
     crash.gameOverPannelObject = &panel;
     crash.bannerAdMobObject = &banner;
+    bannerAd.gameOverPannelObject = &panel;
     crash.crachAudio = &crashAudio;
     crash.scaleCurve = engine::AnimationCurve({{0, 0, 3.0f, 3.0f}, {1, 1, 0, 0}});
     crashObj.SetActive(false);
@@ -709,6 +714,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
     keyboard.pointerBreakAndGear = &breakAndGear;
+    AddKeyLegend(scene, canvas);
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");
