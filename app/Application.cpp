@@ -14,6 +14,7 @@
 #include "app/GameSession.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
+#include "app/WindowState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -75,18 +76,92 @@ std::optional<engine::Key> KeyFromSdl(SDL_Keycode k) {
             return engine::Key::Space;
         case SDLK_RETURN:
             return engine::Key::Enter;
+        case SDLK_h:
+            return engine::Key::H;
+        case SDLK_F1:
+            return engine::Key::F1;
         default:
             return std::nullopt;
     }
 }
 
+std::optional<engine::MouseButton> MouseButtonFromSdl(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return engine::MouseButton::Left;
+        case SDL_BUTTON_RIGHT:
+            return engine::MouseButton::Right;
+        case SDL_BUTTON_MIDDLE:
+            return engine::MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
+}
+
+engine::PadButton PadButtonFromSdl(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return engine::PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return engine::PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return engine::PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return engine::PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return engine::PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return engine::PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return engine::PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return engine::PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return engine::PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return engine::PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return engine::PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return engine::PadButton::DpadRight;
+        default:
+            return engine::PadButton::Unknown;
+    }
+}
+
+engine::PadAxis PadAxisFromSdl(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return engine::PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return engine::PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return engine::PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return engine::PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return engine::PadAxis::TriggerLeft;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return engine::PadAxis::TriggerRight;
+        default:
+            return engine::PadAxis::Unknown;
+    }
+}
+
 // Window events into the game's input: the mouse is finger 0, real touches keep their own
-// fingers (1 and up), positions in game pixels with y up.
+// fingers (1 and up), positions in game pixels with y up. The window's own keys (F11, Alt+Enter)
+// and its focus and size go to the session.
 class WindowInput {
 public:
-    WindowInput(engine::Input& input, engine::RenderSystem& render, engine::Platform& platform,
-                engine::Screen& screen)
-        : input_(input), render_(render), platform_(platform), screen_(screen) {}
+    WindowInput(engine::Input& input, GameSession& session, WindowState& state)
+        : input_(input),
+          render_(session.render()),
+          platform_(session.platform()),
+          session_(session),
+          state_(state) {}
+    ~WindowInput() {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    }
 
     void Pump() {
         SDL_Event e;
@@ -96,12 +171,14 @@ public:
                     platform_.Quit();
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized();
+                    Window(e.window.event);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (auto b = MouseButtonFromSdl(e.button.button)) input_.MouseButtonDown(*b);
+                    if (e.button.button == SDL_BUTTON_LEFT) {
                         mouseDown_ = true;
-                        input_.FingerDown(0, FromWindow(e.button.x, e.button.y));
+                        input_.FingerDown(engine::Input::kMouseFinger, FromWindow(e.button.x, e.button.y));
                     }
                     break;
                 case SDL_MOUSEMOTION:
@@ -110,11 +187,38 @@ public:
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                        mouseDown_) {
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (auto b = MouseButtonFromSdl(e.button.button)) input_.MouseButtonUp(*b);
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                         mouseDown_ = false;
-                        input_.FingerUp(0, FromWindow(e.button.x, e.button.y));
+                        input_.FingerUp(engine::Input::kMouseFinger, FromWindow(e.button.x, e.button.y));
                     }
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                        input_.PadAdded();
+                        engine::Log::Info(std::string("controller connected: ") +
+                                          (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+                    }
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                        SDL_GameControllerClose(it->second);
+                        pads_.erase(it);
+                        input_.PadRemoved();
+                        engine::Log::Info("controller disconnected");
+                    }
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    input_.PadAxisMoved(PadAxisFromSdl(e.caxis.axis),
+                                        static_cast<float>(e.caxis.value) / 32767.0f);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    input_.PadButtonDown(PadButtonFromSdl(e.cbutton.button));
+                    break;
+                case SDL_CONTROLLERBUTTONUP:
+                    input_.PadButtonUp(PadButtonFromSdl(e.cbutton.button));
                     break;
                 case SDL_FINGERDOWN:
                     input_.FingerDown(FingerId(e.tfinger.fingerId), FromTouch(e.tfinger));
@@ -127,6 +231,11 @@ public:
                     fingers_.erase(e.tfinger.fingerId);
                     break;
                 case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F11 ||
+                        (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                        if (!e.key.repeat) ToggleFullScreen();
+                        break;
+                    }
                     if (!e.key.repeat) {
                         if (auto k = KeyFromSdl(e.key.keysym.sym)) input_.KeyDown(*k);
                     }
@@ -141,13 +250,44 @@ public:
     }
 
 private:
-    void Resized() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(SDL_GetRenderer(render_.renderer().window()), &w, &h);
-        if (w <= 0 || h <= 0) return;
-        render_.renderer().OnResize(w, h);
-        platform_.SetScreenSize(w, h);
-        screen_.SetSize(w, h);
+    void Window(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int w = 0, h = 0;
+                SDL_GetRendererOutputSize(SDL_GetRenderer(render_.renderer().window()), &w, &h);
+                if (w > 0 && h > 0) session_.Resize(w, h);
+                break;
+            }
+            case SDL_WINDOWEVENT_EXPOSED:
+                state_.Apply("expose", session_);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                state_.Apply("focus-lost", session_);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                state_.Apply("focus-gained", session_);
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                state_.Apply("hidden", session_);
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+                state_.Apply("shown", session_);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                state_.Apply("minimized", session_);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                state_.Apply("restored", session_);
+                break;
+            default:
+                break;
+        }
+    }
+    void ToggleFullScreen() {
+        SDL_Window* w = render_.renderer().window();
+        if (!w) return;
+        const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     engine::Vec2 FromWindow(int x, int y) const {
         int ww = 1, wh = 1;
@@ -175,15 +315,19 @@ private:
     engine::Input& input_;
     engine::RenderSystem& render_;
     engine::Platform& platform_;
-    engine::Screen& screen_;
+    GameSession& session_;
+    WindowState& state_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 
 // Frame times from the wall clock, paced to the target frame rate the game asks for.
 class RealClock {
 public:
     RealClock() : last_(SDL_GetPerformanceCounter()) {}
+    // After a pause the time away is not a frame.
+    void Restart() { last_ = SDL_GetPerformanceCounter(); }
     float NextFrameDt() {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         const int fps = engine::Time::targetFrameRate();
@@ -234,7 +378,8 @@ int RunApplication(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     const Uint32 sdlFlags =
-        cl.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+        cl.headless ? SDL_INIT_EVENTS
+                    : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
     if (SDL_Init(sdlFlags) != 0) {
         std::fprintf(stderr, "drivingschool: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -249,7 +394,12 @@ int RunApplication(int argc, char** argv) {
         config.servicesFile = servicesFile;
         if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
         config.network = cl.network;
-        config.size = cl.size.value_or(cl.headless ? std::pair{2636, 1080} : std::pair{1318, 540});
+        config.size = cl.size.value_or(std::pair{2636, 1080});
+        if (!cl.headless && !cl.size) {
+            SDL_Rect usable{0, 0, 1464, 600};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1464, 600};
+            config.size = WindowState::LandscapeWindowSize(usable.w, usable.h);
+        }
         config.autopilot = cl.autopilot;
         config.keepWindow = cl.windowed;
         GameSession session(config);
@@ -261,9 +411,13 @@ int RunApplication(int argc, char** argv) {
         if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage))
             return Fail("the start scene is missing");
 
+        WindowState windowState;
         std::optional<WindowInput> windowInput;
-        if (!cl.headless) windowInput.emplace(input, session.render(), session.platform(), session.screen());
+        if (!cl.headless) windowInput.emplace(input, session, windowState);
         RealClock realClock;
+        // The script's and --seconds' clock: the session's own time, which runs on while the game
+        // is paused (the game's clock stops then), so a paused run still reaches its end.
+        double runSec = 0;
         std::vector<ScreenshotRequest> shots = cl.screenshots;
         std::vector<ScriptPlayer::Event> scriptFiles;
 
@@ -273,14 +427,32 @@ int RunApplication(int argc, char** argv) {
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
 
         while (!eng.loop().quitRequested()) {
-            if (cl.secondsLimit && engine::Time::timeAsDouble() + 1e-9 >= *cl.secondsLimit) break;
-            if (windowInput) windowInput->Pump();
+            if (cl.secondsLimit && runSec + 1e-9 >= *cl.secondsLimit) break;
+            if (windowInput) {
+                // A paused game waits for the window instead of spinning.
+                if (session.paused() && !cl.fixedDtSec) SDL_WaitEventTimeout(nullptr, 100);
+                windowInput->Pump();
+            }
+            const bool wasPaused = session.paused();
             const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec) : realClock.NextFrameDt();
             if (script) {
-                auto due = script->Apply(engine::Time::timeAsDouble() + dt, input, resolver);
-                scriptFiles.insert(scriptFiles.end(), due.begin(), due.end());
+                auto due = script->Apply(runSec + dt, input, resolver);
+                for (auto& e : due) {
+                    if (e.kind != ScriptPlayer::Event::Kind::Window) {
+                        scriptFiles.push_back(std::move(e));
+                    } else if (e.window == "resize") {
+                        if (SDL_Window* w = session.render().renderer().window())
+                            SDL_SetWindowSize(w, e.size.first, e.size.second);
+                        session.Resize(e.size.first, e.size.second);
+                    } else {
+                        windowState.Apply(e.window, session);
+                    }
+                }
             }
-            eng.loop().Frame(dt);
+            if (wasPaused && !session.paused() && !cl.fixedDtSec) realClock.Restart();
+            runSec += dt;
+            session.Frame(dt);
+            if (windowState.TakeRepaintRequest() && session.paused()) session.render().renderer().Repaint();
 
             const double now = engine::Time::timeAsDouble() + 1e-6;
             for (auto it = shots.begin(); it != shots.end();) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/GameManager/LaunchOptions.h"
+#include "game/Main/ServiceTexts.h"
 #include "game/scenes/SceneRegistry.h"
 
 namespace app {
@@ -13,16 +14,26 @@ GameSession::GameSession(const Config& config)
     : config_(config),
       data_(config.dataDir),
       prefs_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
+      progress_(game::ProgressBook::PathBeside(prefs_.path())),
+      learning_(game::LearningSettings::PathBeside(prefs_.path())),
       settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
                                                                           : config.servicesFile)) {
     platform_.SetKind(config.platform);
     platform_.ForceNetwork(config.network);
     engine_.SetService<engine::DataFolder>(&data_);
     engine_.SetService<engine::PreferenceStore>(&prefs_);
+    engine_.SetService<game::ProgressBook>(&progress_);
+    engine_.SetService<game::LearningSettings>(&learning_);
+    engine_.SetService<game::DriveArchive>(&drives_);
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);
     engine_.SetService<engine::ServiceSettings>(&settings_);
-    engine_.SetService<engine::AdService>(&ads_);
+    // The house-ad and consent services answer between frames; their texts are the game's.
+    ads_ = std::make_unique<engine::AdService>(engine_, settings_, game::ServiceTexts());
+    consent_ = std::make_unique<engine::ConsentService>(
+        engine_, settings_, engine::ConsentService::StatePathBeside(prefs_.path()), game::ServiceTexts());
+    engine_.SetService<engine::AdService>(ads_.get());
+    engine_.SetService<engine::ConsentService>(consent_.get());
 
     engine::Renderer::Options ro;
     ro.headless = config.headless;
@@ -46,7 +57,9 @@ GameSession::GameSession(const Config& config)
     platform_.onQuit = [this] { engine_.loop().RequestQuit(); };
     if (!config.headless) {
         SDL_Window* window = render_->renderer().window();
-        const bool keepWindow = config.keepWindow;
+        // On a desktop the game plays in its window; the player picks full screen (F11). The
+        // phone platforms ask for it, as the game does on a phone.
+        const bool keepWindow = config.keepWindow || config.platform == engine::PlatformKind::Other;
         platform_.onFullScreen = [window, keepWindow](bool on) {
             if (window && !keepWindow)
                 SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -81,9 +94,29 @@ bool GameSession::Start(const std::string& firstScene, std::optional<std::string
     return engine_.scenes().LoadSceneNow(game::kStartSceneName);
 }
 
+void GameSession::Frame(float dtSec) {
+    if (!paused_) engine_.loop().Frame(dtSec);
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (audio_) audio_->mixer().SetPaused(paused);
+    engine::Log::Info(paused ? "paused" : "resumed");
+}
+
+void GameSession::Resize(int width, int height) {
+    if (!ok_ || width <= 0 || height <= 0) return;
+    render_->renderer().OnResize(width, height);
+    const int w = render_->renderer().width(), h = render_->renderer().height();
+    platform_.SetScreenSize(w, h);
+    screen_->SetSize(w, h);
+}
+
 void GameSession::Run(double seconds, float dtSec) {
     const double end = engine::Time::timeAsDouble() + seconds - 1e-6;
-    while (engine::Time::timeAsDouble() < end && !engine_.loop().quitRequested()) Frame(dtSec);
+    // A paused game's clock stands still: there is nothing to wait for.
+    while (engine::Time::timeAsDouble() < end && !engine_.loop().quitRequested() && !paused_) Frame(dtSec);
 }
 
 bool GameSession::SaveScreenshot(const std::string& path) {

@@ -14,9 +14,13 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/AdService.h"
+#include "engine/services/ConsentService.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/Learning/DriveRecord.h"
+#include "game/Learning/LearningSettings.h"
+#include "game/Learning/ProgressBook.h"
 
 namespace app {
 
@@ -47,7 +51,16 @@ public:
 
     // Loads the start scene; the state object then goes to `firstScene` with `stage` chosen.
     bool Start(const std::string& firstScene = "MainMenu", std::optional<std::string> stage = std::nullopt);
-    void Frame(float dtSec) { engine_.loop().Frame(dtSec); }
+    // One frame; nothing at all while the game is paused (the clock, the physics and the drawing
+    // stand still).
+    void Frame(float dtSec);
+    // A window that is hidden, minimised or out of focus pauses the game; sounds pause with it
+    // and go on where they were.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+    // The window's drawing surface is now this size (a real window measures its own): the
+    // renderer, the screen and the scene's layout follow.
+    void Resize(int width, int height);
     // Frames of `dtSec` until `seconds` of game time have passed since now.
     void Run(double seconds, float dtSec = 1.0f / 60);
     bool SaveScreenshot(const std::string& path);
@@ -56,7 +69,12 @@ public:
     engine::Input& input() { return input_; }
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
+    game::ProgressBook& progress() { return progress_; }
+    game::LearningSettings& learningSettings() { return learning_; }
+    game::DriveArchive& drives() { return drives_; }
     engine::RenderSystem& render() { return *render_; }
+    engine::AdService& ads() { return *ads_; }
+    engine::ConsentService& consent() { return *consent_; }
     engine::Screen& screen() { return *screen_; }
     const Config& config() const { return config_; }
 
@@ -65,16 +83,22 @@ private:
     engine::Engine engine_;
     engine::DataFolder data_;
     engine::PreferenceStore prefs_;
+    // The learning aids' own files beside the preferences, and this run's recorded drives.
+    game::ProgressBook progress_;
+    game::LearningSettings learning_;
+    game::DriveArchive drives_;
     engine::Platform platform_;
     engine::Input input_;
     engine::ServiceSettings settings_;
-    engine::LoggingAdService ads_;
+    std::unique_ptr<engine::AdService> ads_;
+    std::unique_ptr<engine::ConsentService> consent_;
     std::unique_ptr<engine::RenderSystem> render_;
     std::unique_ptr<engine::Screen> screen_;
     std::unique_ptr<engine::UISystem> ui_;
     std::unique_ptr<engine::PhysicsWorld> physics_;
     std::unique_ptr<engine::AudioSystem> audio_;
     bool ok_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace app

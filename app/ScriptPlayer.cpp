@@ -1,6 +1,8 @@
 #include "app/ScriptPlayer.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -87,6 +89,70 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
             ev.kind = Event::Kind::KeyUp;
             if (!keyOf("keyup")) return bad("unknown key in \"keyup\"");
         }
+        if (e.contains("mousedown") || e.contains("mouseup")) {
+            ++actions;
+            const bool down = e.contains("mousedown");
+            const auto& v = e[down ? "mousedown" : "mouseup"];
+            ev.kind = down ? Event::Kind::MouseDown : Event::Kind::MouseUp;
+            ev.mouse = v.is_string() ? engine::MouseButtonFromName(v.get<std::string>())
+                                     : engine::MouseButton::Unknown;
+            if (ev.mouse == engine::MouseButton::Unknown)
+                return bad("\"mousedown\"/\"mouseup\" needs \"left\", \"right\" or \"middle\"");
+            if (e.contains("at")) {
+                if (ev.mouse != engine::MouseButton::Left || !ReadTarget(e["at"], ev.target))
+                    return bad("\"at\" goes with the left button: an object name or [x, y]");
+                ev.hasTarget = true;
+            }
+        }
+        if (e.contains("pad")) {
+            ++actions;
+            const std::string what = e["pad"].is_string() ? e["pad"].get<std::string>() : "";
+            if (what == "added") {
+                ev.kind = Event::Kind::PadAdded;
+            } else if (what == "removed") {
+                ev.kind = Event::Kind::PadRemoved;
+            } else if (what == "axis") {
+                ev.kind = Event::Kind::PadAxis;
+                ev.padAxis = e.contains("axis") && e["axis"].is_string()
+                                 ? engine::PadAxisFromName(e["axis"].get<std::string>())
+                                 : engine::PadAxis::Unknown;
+                if (ev.padAxis == engine::PadAxis::Unknown)
+                    return bad("\"pad\":\"axis\" needs a known \"axis\"");
+                if (!e.contains("value") || !e["value"].is_number() || e["value"].get<double>() < -1 ||
+                    e["value"].get<double>() > 1)
+                    return bad("\"pad\":\"axis\" needs a \"value\" from -1 to 1");
+                ev.value = e["value"].get<float>();
+            } else if (what == "button" || what == "buttondown" || what == "buttonup") {
+                ev.kind = what == "button"       ? Event::Kind::PadButton
+                          : what == "buttondown" ? Event::Kind::PadButtonDown
+                                                 : Event::Kind::PadButtonUp;
+                ev.padButton = e.contains("button") && e["button"].is_string()
+                                   ? engine::PadButtonFromName(e["button"].get<std::string>())
+                                   : engine::PadButton::Unknown;
+                if (ev.padButton == engine::PadButton::Unknown)
+                    return bad("\"pad\" needs a known \"button\"");
+            } else {
+                return bad("\"pad\" is one of added, removed, axis, button, buttondown, buttonup");
+            }
+        }
+        if (e.contains("window")) {
+            ++actions;
+            ev.kind = Event::Kind::Window;
+            ev.window = e["window"].is_string() ? e["window"].get<std::string>() : "";
+            static const char* kWindowEvents[] = {"resize", "focus-lost", "focus-gained", "hidden",
+                                                  "shown",  "minimized",  "restored",     "expose"};
+            if (std::find(std::begin(kWindowEvents), std::end(kWindowEvents), ev.window) ==
+                std::end(kWindowEvents))
+                return bad("unknown \"window\" event");
+            if (ev.window == "resize") {
+                const auto& sz = e.contains("size") ? e["size"] : nlohmann::json();
+                if (!sz.is_array() || sz.size() != 2 || !sz[0].is_number_integer() ||
+                    !sz[1].is_number_integer() || sz[0].get<int>() < 16 || sz[1].get<int>() < 16 ||
+                    sz[0].get<int>() > 16384 || sz[1].get<int>() > 16384)
+                    return bad("\"window\":\"resize\" needs \"size\": [w, h], both from 16 to 16384");
+                ev.size = {sz[0].get<int>(), sz[1].get<int>()};
+            }
+        }
         for (const char* fileAction : {"screenshot", "dump"}) {
             if (e.contains(fileAction)) {
                 ++actions;
@@ -119,10 +185,16 @@ std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::str
 std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Input& input,
                                                      const Resolver& resolve) {
     for (const PendingUp& up : pendingUps_) {
-        if (up.isKey) {
-            input.KeyUp(up.key);
-        } else {
-            input.FingerUp(up.finger, up.position);
+        switch (up.kind) {
+            case PendingUp::Kind::Key:
+                input.KeyUp(up.key);
+                break;
+            case PendingUp::Kind::Finger:
+                input.FingerUp(up.finger, up.position);
+                break;
+            case PendingUp::Kind::PadButton:
+                input.PadButtonUp(up.padButton);
+                break;
         }
     }
     pendingUps_.clear();
@@ -132,7 +204,8 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
     while (next_ < events_.size() && events_[next_].timeSec <= nowSec + 1e-6) {
         const Event& e = events_[next_++];
         std::optional<engine::Vec2> point;
-        if (e.kind == Event::Kind::Tap || e.kind == Event::Kind::Down || e.kind == Event::Kind::Move) {
+        if (e.kind == Event::Kind::Tap || e.kind == Event::Kind::Down || e.kind == Event::Kind::Move ||
+            (e.kind == Event::Kind::MouseDown && e.hasTarget)) {
             if (const auto* p = std::get_if<engine::Vec2>(&e.target.where)) {
                 point = *p;
             } else {
@@ -148,7 +221,7 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
         switch (e.kind) {
             case Event::Kind::Tap:
                 input.FingerDown(tapFinger_, *point);
-                pendingUps_.push_back({false, tapFinger_, *point, engine::Key::Unknown});
+                pendingUps_.push_back({PendingUp::Kind::Finger, tapFinger_, *point, engine::Key::Unknown});
                 break;
             case Event::Kind::Down:
                 input.FingerDown(e.finger, *point);
@@ -166,7 +239,7 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
             }
             case Event::Kind::Key:
                 input.KeyDown(e.key);
-                pendingUps_.push_back({true, 0, {}, e.key});
+                pendingUps_.push_back({PendingUp::Kind::Key, 0, {}, e.key});
                 break;
             case Event::Kind::KeyDown:
                 input.KeyDown(e.key);
@@ -174,6 +247,44 @@ std::vector<ScriptPlayer::Event> ScriptPlayer::Apply(double nowSec, engine::Inpu
             case Event::Kind::KeyUp:
                 input.KeyUp(e.key);
                 break;
+            case Event::Kind::MouseDown:
+                input.MouseButtonDown(e.mouse);
+                // The left button is the mouse's finger, where the pointer is.
+                if (point) {
+                    input.FingerDown(engine::Input::kMouseFinger, *point);
+                    fingerAt_[engine::Input::kMouseFinger] = *point;
+                }
+                break;
+            case Event::Kind::MouseUp:
+                input.MouseButtonUp(e.mouse);
+                if (e.mouse == engine::MouseButton::Left) {
+                    auto at = fingerAt_.find(engine::Input::kMouseFinger);
+                    if (at != fingerAt_.end()) {
+                        input.FingerUp(engine::Input::kMouseFinger, at->second);
+                        fingerAt_.erase(at);
+                    }
+                }
+                break;
+            case Event::Kind::PadAdded:
+                input.PadAdded();
+                break;
+            case Event::Kind::PadRemoved:
+                input.PadRemoved();
+                break;
+            case Event::Kind::PadAxis:
+                input.PadAxisMoved(e.padAxis, e.value);
+                break;
+            case Event::Kind::PadButton:
+                input.PadButtonDown(e.padButton);
+                pendingUps_.push_back({PendingUp::Kind::PadButton, 0, {}, engine::Key::Unknown, e.padButton});
+                break;
+            case Event::Kind::PadButtonDown:
+                input.PadButtonDown(e.padButton);
+                break;
+            case Event::Kind::PadButtonUp:
+                input.PadButtonUp(e.padButton);
+                break;
+            case Event::Kind::Window:
             case Event::Kind::Screenshot:
             case Event::Kind::Dump:
                 deferred.push_back(e);

@@ -42,6 +42,10 @@ std::string AudioDevice::driverName() const {
     return name ? name : "";
 }
 
+void AudioDevice::SetPaused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
+
 void SDLCALL AudioDevice::Callback(void* self, Uint8* stream, int bytes) {
     std::memset(stream, 0, static_cast<size_t>(bytes));
     auto* device = static_cast<AudioDevice*>(self);

@@ -23,6 +23,8 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     std::string driverName() const;
+    // A paused device plays silence and asks the mixer for nothing, so every sound stays where it was.
+    void SetPaused(bool paused);
 
 private:
     explicit AudioDevice(Fill fill) : fill_(std::move(fill)) {}

@@ -50,6 +50,11 @@ Mixer* Mixer::Current() {
     return engine ? engine->GetService<Mixer>() : nullptr;
 }
 
+void Mixer::SetPaused(bool paused) {
+    paused_ = paused;
+    if (device_) device_->SetPaused(paused);
+}
+
 size_t Mixer::sourceCount() const {
     std::lock_guard lock(mutex_);
     return sources_.size();

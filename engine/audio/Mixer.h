@@ -33,6 +33,10 @@ public:
     static Mixer* Current();
 
     Backend backend() const { return backend_; }
+    // While the game is paused the device stops asking for sound; the silent back end follows
+    // the game clock, which stops by itself.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
     size_t sourceCount() const;
 
     // The sources' side: an enabled source registers, a disabled or destroyed one leaves.
@@ -62,6 +66,7 @@ private:
     int lateUpdateHook_ = 0;
     mutable std::mutex mutex_;
     std::vector<AudioSource*> sources_;
+    bool paused_ = false;
     // Declared last: closed first, so no callback runs into a half-destroyed mixer.
     std::unique_ptr<AudioDevice> device_;
 };

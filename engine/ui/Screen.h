@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 // The size of the drawing surface in pixels, for runs that have no renderer (tests, tools) or
@@ -14,9 +18,16 @@ public:
     // Non-positive sizes are logged and ignored; the previous size stays.
     void SetSize(int width, int height);
 
+    // Called after each change of size, with the old size first; the id removes the listener.
+    using SizeListener = std::function<void(int oldWidth, int oldHeight, int width, int height)>;
+    int AddSizeListener(SizeListener listener);
+    void RemoveSizeListener(int id);
+
 private:
     int width_;
     int height_;
+    std::vector<std::pair<int, SizeListener>> listeners_;
+    int nextListenerId_ = 1;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ class Canvas;
 class Engine;
 class Renderer;
 class SceneObject;
+class Screen;
 
 // Installs the UI into an engine for its lifetime. Each frame's input phase: Input::BeginFrame,
 // the canvases' layout sync, then the pointer dispatch (so nothing else may call BeginFrame, and
@@ -38,6 +39,12 @@ public:
 
     static UISystem* TryCurrent();
 
+    // A new screen size: every element of every canvas keeps its anchors, and its pixel offsets,
+    // sizes and text sizes follow the screen's height, the rule the scenes are built by (sizes
+    // given for the 1080-line reference screen, scaled to this one). Run by the Screen service's
+    // size change; components with layout rules of their own listen after it.
+    void RescaleLayouts(float factor);
+
 private:
     void OnInputPhase();
     void AttachRenderer();
@@ -48,6 +55,8 @@ private:
     int inputHookId_ = 0;
     Renderer* renderer_ = nullptr;
     int renderPassId_ = 0;
+    Screen* screen_ = nullptr;
+    int screenListenerId_ = 0;
 };
 
 }  // namespace engine

@@ -114,7 +114,7 @@ void DataManager::InitializePreferenceDefaults() {
 
 void DataManager::InitAdmob() {
     if (engine::AdService* ads = engine::AdService::Current()) {
-        ads->Initialize([](const engine::AdService::InitStatus*) {});
+        ads->Initialize([](const engine::InitializationStatus*) {});
     }
 }
 

@@ -171,6 +171,12 @@ std::string ReadColor(FieldReader& r, const std::string& fallback) {
                       "unknown color " + Quote(color) + " (known: white, yellow, red, blue, green)");
 }
 
+bool IsPopupArrow(const std::string& name) {
+    for (const char* a : {"down", "down_right", "ahead", "ahead_left", "ahead_right"})
+        if (name == a) return true;
+    return false;
+}
+
 CourseRect ReadRect(FieldReader& r) {
     CourseRect rect;
     rect.pos = r.Point("pos");
@@ -303,8 +309,23 @@ CourseParseResult Course::Parse(std::string_view jsonText) {
         c.stage = r.String("stage");
         if (c.stage.empty()) FieldReader::Fail("stage", "must not be empty");
         c.title = r.String("title", c.stage);
+        if (r.Has("popupArrow")) {
+            c.popupArrow = r.String("popupArrow");
+            if (!IsPopupArrow(c.popupArrow))
+                FieldReader::Fail("popupArrow",
+                                  "unknown arrow " + Quote(c.popupArrow) +
+                                      " (known: down, down_right, ahead, ahead_left, ahead_right)");
+        }
         const json& paved = r.Array("paved");
         for (size_t i = 0; i < paved.size(); ++i) c.paved.push_back(ReadPaved(paved[i], Indexed("paved", i)));
+        if (r.Has("pavedStrips")) {
+            const json& strips = r.Array("pavedStrips");
+            for (size_t i = 0; i < strips.size(); ++i) {
+                FieldReader s(strips[i], Indexed("pavedStrips", i), result.warnings);
+                c.pavedStrips.push_back(ReadRect(s));
+                s.WarnUnknownKeys();
+            }
+        }
         const json& obstacles = r.Array("obstacles");
         for (size_t i = 0; i < obstacles.size(); ++i)
             c.obstacles.push_back(ReadObstacle(obstacles[i], Indexed("obstacles", i), result.warnings));

@@ -22,7 +22,8 @@ struct CourseRect {
     std::array<engine::Vec2, 2> UprightBounds() const;
 };
 
-// An upright stretch of asphalt, for drawing the ground; everything else is grass.
+// An upright stretch of asphalt, for drawing the ground; everything else (but the turned strips
+// of a course) is grass.
 struct PavedArea {
     engine::Vec2 min;
     engine::Vec2 max;
@@ -81,7 +82,13 @@ public:
 
     std::string stage;
     std::string title;
+    // Where the course goes once the first target is reached, as the final target's pop-up shows
+    // it: "down", "down_right", "ahead", "ahead_left" or "ahead_right" (the sprite "arrow_<this>").
+    // Empty when the file gives none.
+    std::string popupArrow;
     std::vector<PavedArea> paved;
+    // Turned rectangles of asphalt: the road along bends and slanted stretches.
+    std::vector<CourseRect> pavedStrips;
     std::vector<CourseObstacle> obstacles;
     std::vector<CourseMarking> markings;
     CourseTarget firstTarget;

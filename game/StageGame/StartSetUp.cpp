@@ -1,12 +1,16 @@
 #include "game/StageGame/StartSetUp.h"
 
+#include <utility>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "game/GameManager/DataManager.h"
 
 namespace game {
@@ -64,6 +68,30 @@ int StartSetUp::StageIndexOf(const std::string& stage) {
 }
 
 void StartSetUp::Awake() {
+    Relayout();
+}
+
+void StartSetUp::Relayout() {
+    // The adaptations scale the tables in place: each layout starts from the reference values.
+    const StartSetUp reference;
+    for (auto [table, from] : {std::pair{&sWAnchoredPosX, &reference.sWAnchoredPosX},
+                               {&sWAnchoredPosY, &reference.sWAnchoredPosY},
+                               {&gearAnchoredPosX, &reference.gearAnchoredPosX},
+                               {&gearAnchoredPosY, &reference.gearAnchoredPosY},
+                               {&pBAnchoredPosX, &reference.pBAnchoredPosX},
+                               {&pBAnchoredPosY, &reference.pBAnchoredPosY},
+                               {&pAAnchoredPosX, &reference.pAAnchoredPosX},
+                               {&pAAnchoredPosY, &reference.pAAnchoredPosY}})
+        *table = *from;
+    sWWidth = reference.sWWidth;
+    sWHeight = reference.sWHeight;
+    gearWidth = reference.gearWidth;
+    gearHeigh = reference.gearHeigh;
+    pBWidth = reference.pBWidth;
+    pBHeigh = reference.pBHeigh;
+    pAWidth = reference.pAWidth;
+    pAHeigh = reference.pAHeigh;
+
     SetUISizeAndnchoredPosWithResoulution();
     SetAnchoredWithResolution();
     const std::string position = DataManager::Instance()->GetSteeringWheelPosition();
@@ -77,6 +105,19 @@ void StartSetUp::Awake() {
     SetControl(pedalAccelObject, side, pAAnchorXMin, pAAnchorXMax, pAAnchorYMin, pAAnchorYMax, pAAnchoredPosX,
                pAAnchoredPosY, pAWidth, pAHeigh);
     SetHomeButtonPos(position);
+}
+
+void StartSetUp::OnEnable() {
+    engine::Engine* eng = engine::Engine::TryCurrent();
+    if (engine::Screen* screen = eng ? eng->GetService<engine::Screen>() : nullptr)
+        screenListenerId_ = screen->AddSizeListener([this](int, int, int, int) { Relayout(); });
+}
+
+void StartSetUp::OnDisable() {
+    engine::Engine* eng = engine::Engine::TryCurrent();
+    if (engine::Screen* screen = eng ? eng->GetService<engine::Screen>() : nullptr)
+        screen->RemoveSizeListener(screenListenerId_);
+    screenListenerId_ = 0;
 }
 
 void StartSetUp::SetUISizeAndnchoredPosWithResoulution() {

@@ -53,8 +53,14 @@ public:
     // The stage index of a stage identifier; anything unknown is the first lesson.
     static int StageIndexOf(const std::string& stage);
 
+    // The layout again, for the screen as it is now (a window that changed size), from the
+    // reference tables by the same steps as when the scene was made.
+    void Relayout();
+
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     using Pair = std::array<float, 2>;
@@ -78,6 +84,7 @@ private:
     Pair pAAnchorXMin, pAAnchorXMax, pAAnchorYMin, pAAnchorYMax, pAAnchoredPosX, pAAnchoredPosY;
     float pAWidth, pAHeigh;
     float homeButtonXmin = 0, homeButtonXmax = 0, homeButtonYmin = 0, homeButtonYmax = 0;
+    int screenListenerId_ = 0;
 };
 
 }  // namespace game

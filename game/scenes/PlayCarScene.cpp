@@ -1,7 +1,9 @@
 #include "game/scenes/PlayCarScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -20,6 +22,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
+#include "game/Learning/GuideLines.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
@@ -37,6 +42,7 @@
 #include "game/StageGame/LoadSelectScene.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
+#include "game/StageGame/Stages/HoldBoxLook.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFinal1_1.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFirst1_1.h"
 #include "game/StageGame/Stages/Stage1_2/TargetFinal1_2.h"
@@ -68,11 +74,19 @@ constexpr int kOrderPaved = -90;
 constexpr int kOrderMarking = -80;
 constexpr int kOrderTarget = -70;
 constexpr int kOrderTrack = 10;
+constexpr int kOrderGuide = 12;
 constexpr int kOrderObstacle = 15;
 constexpr int kOrderCar = 20;
 
+constexpr float kViewHalfHeight = 26;
+// The camera looks this far ahead of the rear axle: the car's middle stands at about 40 % of the
+// screen's height, with some 22 units of road ahead of its nose and 14 behind its tail.
+constexpr float kCameraLookAhead = 9;
+
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
+const engine::Color kAreaFill = engine::Color::RGBA8(64, 170, 255, 96);
+const engine::Color kAreaEdge = engine::Color::RGBA8(150, 215, 255);
 const engine::Color kTrack = engine::Color::RGBA8(34, 34, 38, 150);
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
@@ -204,8 +218,25 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
     }
 }
 
+// A solid outline just inside the edges of a `size` rectangle on `parent`, as four quads.
+std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                                           Vec2 s, float w, engine::Color color, int order) {
+    std::vector<engine::QuadRenderer*> quads;
+    auto side = [&](const char* n, Vec2 pos, Vec2 size) {
+        quads.push_back(WorldQuad(scene, name + n, &parent, pos, size, 0, color, order)
+                            .GetComponent<engine::QuadRenderer>());
+    };
+    side("B", {0, -(s.y - w) / 2}, {s.x, w});
+    side("T", {0, (s.y - w) / 2}, {s.x, w});
+    side("L", {-(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    side("R", {(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    return quads;
+}
+
+// Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
+// turning green while the whole car is inside.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
-                         const std::string& name) {
+                         const std::string& name, SceneObject* car) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -213,8 +244,24 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
     auto& box = o.AddComponent<engine::BoxCollider2D>();
     box.size = target.rect.size;
     box.isTrigger = target.kind == TargetKind::Area;
-    WorldSprite(scene, name + "Look", &o, {0, 0}, target.rect.size, 0,
-                target.kind == TargetKind::Area ? "target_area" : "hold_box", kOrderTarget);
+    const Vec2 s = target.rect.size;
+    if (target.kind == TargetKind::Area) {
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, kAreaFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, kOrderTarget + 1);
+        return o;
+    }
+    if (!car) {
+        // A course shown without a car to judge: the box as it looks with the car outside.
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, HoldBoxLook{}.outsideFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, 0.7f, HoldBoxLook{}.outsideColor, kOrderTarget + 1);
+        return o;
+    }
+    auto& look = o.AddComponent<HoldBoxLook>();
+    look.CarObject = car;
+    look.boxObject = &o;
+    look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, kOrderTarget)
+                        .GetComponent<engine::QuadRenderer>();
+    look.outlineQuads = Outline(scene, o, name + "Edge", s, 0.7f, look.outsideColor, kOrderTarget + 1);
     return o;
 }
 
@@ -246,8 +293,13 @@ bool TargetsFit(int index, const Course& course) {
     }
 }
 
-void AddTargetComponents(int index, SceneObject& first, SceneObject& final, const FlowObjects& f,
-                         engine::Scene& scene) {
+// The final target's pop-up shows where the course goes next, as the course file says.
+engine::SpritePtr PopupArrow(const Course& course, const char* fallback) {
+    return SpriteNamed(course.popupArrow.empty() ? std::string(fallback) : "arrow_" + course.popupArrow);
+}
+
+void AddTargetComponents(int index, const Course& course, SceneObject& first, SceneObject& final,
+                         const FlowObjects& f, engine::Scene& scene) {
     auto cue = [&](SceneObject& o) { AddSource(o, "cue"); };
     switch (index) {
         case 0: {
@@ -258,7 +310,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downArrow = SpriteNamed("arrow_down");
+            b.downArrow = PopupArrow(course, "arrow_down");
             cue(final);
             break;
         }
@@ -270,7 +322,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             cue(final);
             break;
         }
@@ -311,7 +363,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.clearEffectObject = f.clearEffect;
             b.targetFinalObject = &final;
-            b.downRightArrow = SpriteNamed("arrow_down_right");
+            b.downRightArrow = PopupArrow(course, "arrow_down_right");
             break;
         }
         case 12:
@@ -326,7 +378,7 @@ void AddTargetComponents(int index, SceneObject& first, SceneObject& final, cons
             b.gamePopupObject = f.gamePopup;
             b.targetFinalObject = &final;
             b.clearEffectObject = f.clearEffect;
-            b.directionArrow = SpriteNamed("arrow_direction");
+            b.directionArrow = PopupArrow(course, "arrow_ahead_right");
             break;
         }
     }
@@ -350,17 +402,37 @@ std::string StageObjectSuffix(const std::string& stage) {
     return stage == "free_parking" ? "FreeParking" : stage;
 }
 
+// Everything of a course but its targets: the asphalt, the paint and the obstacles.
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& suffix) {
+    for (size_t p = 0; p < course.paved.size(); ++p) {
+        const PavedArea& a = course.paved[p];
+        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
+                  a.max - a.min, 0, kAsphalt, kOrderPaved);
+    }
+    for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+        const CourseRect& r = course.pavedStrips[p];
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size, r.rotationDeg,
+                  kAsphalt, kOrderPaved);
+    }
+    BuildMarkings(scene, root, course, "Stage" + suffix);
+    BuildObstacles(scene, root, course, "Stage" + suffix);
+}
+
 }  // namespace
 
 void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     // The world: camera, ground, car.
     SceneObject& cameraObj = scene.CreateObject("Camera");
     auto& camera = cameraObj.AddComponent<engine::Camera>();
-    camera.orthographicSize = 55;
+    // 52 world units of height: the car is a third of the screen high and a margin of 0.7 units
+    // between car and kerb is about 14 pixels at 1080 lines and 9 at 720.
+    camera.orthographicSize = kViewHalfHeight;
     camera.backgroundColor = kGrass;
 
     SceneObject& car = scene.CreateObject("CarImage");
     auto& carMove = car.AddComponent<CarMove>();
+    auto& recorder = car.AddComponent<AttemptRecorder>();
+    recorder.countsForProgress = !options.autopilot;
     car.AddComponent<engine::Rigidbody2D>();
     const auto& outline = CarKinematics::LocalPolygon();
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
@@ -402,6 +474,18 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     }
     trackRenderer.character_1 = &trackLeft.transform();
     trackRenderer.character_2 = &trackRight.transform();
+
+    SceneObject& guides = scene.CreateObject("GuideLines");
+    auto& guideLines = guides.AddComponent<GuideLines>();
+    guideLines.carTransform = &car.transform();
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& lineObj = scene.CreateObject(i == 0 ? "GuideLineLeft" : "GuideLineRight", &guides);
+        auto& line = lineObj.AddComponent<engine::LineRenderer>();
+        line.widthWorld = 0.45f;
+        line.color = engine::Color::RGBA8(255, 214, 64, 200);
+        line.sortingOrder = kOrderGuide;
+        (i == 0 ? guideLines.lineLeft : guideLines.lineRight) = &line;
+    }
 
     // The screen overlay: controls, hints, effects, panel. The controls are laid out by the set-up;
     // the rest is sized here for the reference screen's 1080 lines and scaled to this one.
@@ -468,8 +552,11 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     breakAndGear.SetActive(false);
     pedalAccel.pointerBreakAndGear = &breakAndGear;
 
-    SceneObject& countDownObj =
-        CreateUi(scene, "CountDown", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80 * k}, {200 * k, 200 * k}});
+    // In the upper third, beside the middle where the car and its box stand (the longest box, a
+    // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
+    // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
+    SceneObject& countDownObj = CreateUi(scene, "CountDown", canvas,
+                                         {{0.5f, 0.73f}, {0.5f, 0.73f}, {230 * k, 0}, {125 * k, 125 * k}});
     AddImage(countDownObj, SpriteNamed("countdown_3")).raycastTarget = false;
     auto& countDown = countDownObj.AddComponent<CountDown>();
     countDown.countDownObject = &countDownObj;
@@ -508,14 +595,28 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
-        CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
              engine::Color::RGBA8(255, 176, 32));
+    SceneObject& summaryObj =
+        CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
+    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
     SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
+    // Watching the drive again sits between trying again and leaving.
+    SceneObject& watch =
+        CreateUi(scene, "ClickWatchDrive", panel, {{0.5f, 0.27f}, {0.5f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    AddImage(watch, SpriteNamed("button_watch"));
+    auto& watchDrive = watch.AddComponent<WatchDrive>();
+    watchDrive.recorder = &recorder;
+    watch.AddComponent<engine::Button>().onClick = [&watchDrive] { watchDrive.ClickWatchDrive(); };
+    auto& summary = summaryObj.AddComponent<AttemptSummary>();
+    summary.recorder = &recorder;
+    summary.summaryLabel = &summaryLabel;
+    summary.watchDriveObject = &watch;
     SceneObject& title =
-        CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickGoTitle", panel, {{0.75f, 0.27f}, {0.75f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(title, SpriteNamed("button_title"));
     auto& gameOver = panel.AddComponent<GameOverPannel>();
     gameOver.backGroudAudio = &bgm;
@@ -550,6 +651,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     carMove.reverseLightObject = &reverseLight;
     carMove.carBodyObject = &body;
     carMove.crashEffectObject = &crashObj;
+    carMove.cameraLookAhead = kCameraLookAhead;
     for (int i = 0; i < 10; ++i) carMove.carBodyImg[i] = SpriteNamed("car_body_" + std::to_string(i));
 
     // The courses: every stage's root, hidden until the set-up shows the chosen one.
@@ -564,17 +666,11 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         const Course course = LoadCourse(stage);
         paths[i] = course.autopilot;
         SceneObject& root = scene.CreateObject("Stage" + suffix);
-        for (size_t p = 0; p < course.paved.size(); ++p) {
-            const PavedArea& a = course.paved[p];
-            WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
-                      a.max - a.min, 0, kAsphalt, kOrderPaved);
-        }
-        BuildMarkings(scene, root, course, "Stage" + suffix);
-        BuildObstacles(scene, root, course, "Stage" + suffix);
-        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
-        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
+        BuildCourseGround(scene, root, course, suffix);
+        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, &car);
+        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, &car);
         if (TargetsFit(i, course)) {
-            AddTargetComponents(i, first, final, flow, scene);
+            AddTargetComponents(i, course, first, final, flow, scene);
         } else {
             // A damaged or missing course: the stage can be driven but not cleared.
             engine::Log::Error("course " + stage + ": its targets are not of the kinds the stage needs");
@@ -600,7 +696,10 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     setup.gameOverPannelObject = &panel;
     setup.buttonTitleObject = &homeObj;
     setup.loadSelectSceneObject = &loadSelectObj;
-    replay.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickReplayButton(); };
+    replay.AddComponent<engine::Button>().onClick = [&setup, &recorder] {
+        setup.ClickReplayButton();
+        recorder.BeginAttempt();
+    };
     title.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickGoTitle(); };
 
     SceneObject& keys = scene.CreateObject("KeyboardDriver");
@@ -609,6 +708,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalAccelObject = &accelObj;
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
+    keyboard.pointerBreakAndGear = &breakAndGear;
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");
@@ -620,6 +720,19 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         pilot.gearObject = &gearObj;
         pilot.paths = std::move(paths);
     }
+}
+
+CourseView BuildCourseView(engine::Scene& scene, const std::string& stage) {
+    const std::string suffix = StageObjectSuffix(stage);
+    CourseView view;
+    view.course = LoadCourse(stage);
+    const Course& course = view.course;
+    SceneObject& root = scene.CreateObject("Stage" + suffix);
+    BuildCourseGround(scene, root, course, suffix);
+    BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, nullptr);
+    BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, nullptr);
+    view.root = &root;
+    return view;
 }
 
 }  // namespace game

@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed.course) return 0;
     const game::Course& c = *parsed.course;
     for (const auto& p : c.paved) FUZZ_CHECK(Sane(p.min) && Sane(p.max), "paved area in range");
+    for (const auto& s : c.pavedStrips) FUZZ_CHECK(Sane(s), "paved strip in range");
+    FUZZ_CHECK(
+        c.popupArrow.empty() || c.popupArrow.rfind("down", 0) == 0 || c.popupArrow.rfind("ahead", 0) == 0,
+        "pop-up arrow one of the known");
     for (const auto& o : c.obstacles) {
         FUZZ_CHECK(Sane(o.rect), "obstacle in range");
         FUZZ_CHECK(o.color >= 0 && o.color <= 9, "car colour 0..9");

@@ -27,8 +27,8 @@ struct ShotCase {
     const char* side;
 };
 
-// The controls stand where the layout puts them, drawn over the course; the car is at the
-// middle of the screen, since the camera follows it.
+// The controls stand where the layout puts them, drawn over the course; the car is where the
+// camera follows it, a little below the middle of the screen.
 TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
     for (const ShotCase& c : {ShotCase{{2636, 1080}, "left"}, ShotCase{{2636, 1080}, "right"},
                               ShotCase{{1318, 540}, "left"}, ShotCase{{1318, 540}, "right"}}) {
@@ -51,13 +51,16 @@ TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
         EXPECT_FALSE(IsGrass(Pixel(brake))) << "brake pedal";
         const Vec2 accel{left ? w - 300 * k : 550 * k, 230 * k};
         EXPECT_FALSE(IsGrass(Pixel(accel))) << "accelerator";
-        // The white car body sits ahead of the screen's middle (its origin is the rear axle).
-        const Color body = Pixel({w / 2, c.size.second / 2.0f + 40 * k});
+        // The camera looks 9 units ahead of the rear axle and shows 52 units of height, so the
+        // white car body's middle (5.15 ahead of the axle) sits a little below the screen's middle.
+        const float unit = c.size.second / 52.0f;  // pixels per world unit
+        const float axleY = c.size.second / 2.0f - 9 * unit;
+        const Color body = Pixel({w / 2, axleY + 3.5f * unit});  // the roof
         EXPECT_GT(body.r + body.g + body.b, 2.2f) << "car body";
+        EXPECT_LT(axleY + 5.15f * unit, c.size.second / 2.0f);
         // Tyre tracks behind the car: darker than the bare asphalt beside them.
-        const float unit = c.size.second / 110.0f;  // pixels per world unit
-        const Color track = Pixel({w / 2 - 2.45f * unit, c.size.second / 2.0f - 12 * unit});
-        const Color asphalt = Pixel({w / 2 - 6.0f * unit, c.size.second / 2.0f - 12 * unit});
+        const Color track = Pixel({w / 2 - 2.45f * unit, axleY - 6 * unit});
+        const Color asphalt = Pixel({w / 2 - 6.0f * unit, axleY - 6 * unit});
         EXPECT_LT(track.r + track.g + track.b, asphalt.r + asphalt.g + asphalt.b - 0.15f) << "tyre track";
     }
 }

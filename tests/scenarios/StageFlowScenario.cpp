@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/StageGame/StartSetUp.h"
 #include "tests/scenarios/SessionFixture.h"
@@ -319,6 +321,114 @@ TEST_F(StageFlow, TheCountdownRunsOnlyWhileTheWholeCarIsInTheBox) {
     EXPECT_TRUE(dm().clearStage);
     EXPECT_EQ(TimesLogged("pointer p on"), 0);
     EXPECT_FALSE(Shown("Canvas/Hints/PointerP"));
+}
+
+// A screen rectangle, min and max corners.
+struct ScreenBox {
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    void Add(Vec2 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    bool Overlaps(const ScreenBox& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const ScreenBox& b) {
+    return os << "[" << b.lo.x << ", " << b.lo.y << " .. " << b.hi.x << ", " << b.hi.y << "]";
+}
+
+// The count is for the driver to watch the car in its box: the digits never cover either, nor the
+// arrow pop-up, at any screen size, wherever in the box the car stands.
+TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}, {1920, 1080}, {2340, 1000},
+                                         {1318, 540},  {1024, 768}, {3440, 1440}};
+    struct Stand {
+        Vec2 shift;
+        float turnDeg;
+    };
+    const Stand stands[] = {
+        {{0, 0}, 0}, {{0, 1.4f}, 0}, {{0, -1.4f}, 0}, {{0.6f, 0.8f}, 3}, {{-0.6f, -0.8f}, -3}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+            SCOPED_TRACE(std::string(stage) + " at " + std::to_string(size.first) + "x" +
+                         std::to_string(size.second));
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            ScreenBox popup;
+            for (Vec2 p : Corners("Canvas/GamePopup")) popup.Add(p);
+            for (const Stand& at : stands) {
+                PlaceInBox(box, at.shift, at.turnDeg);
+                if (OutsideUpright(box) != 0) continue;  // this stand is not in this box
+                Frames(2);
+                ASSERT_TRUE(Shown("Canvas/CountDown"));
+                auto& camera = Comp<engine::Camera>("Camera");
+                ScreenBox car, drawnBox, digits;
+                for (Vec2 p : CarOutline()) car.Add(camera.WorldToScreenPoint({p.x, p.y, 0}, screen));
+                engine::Transform& t = Get(boxPath).transform();
+                for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}}) {
+                    const Vec2 w = t.TransformPoint({c.x * box.size.x, c.y * box.size.y, 0}).xy();
+                    drawnBox.Add(camera.WorldToScreenPoint({w.x, w.y, 0}, screen));
+                }
+                for (Vec2 p : Corners("Canvas/CountDown")) digits.Add(p);
+                EXPECT_FALSE(digits.Overlaps(car)) << "digits " << digits << " car " << car;
+                EXPECT_FALSE(digits.Overlaps(drawnBox)) << "digits " << digits << " box " << drawnBox;
+                EXPECT_FALSE(digits.Overlaps(popup)) << "digits " << digits << " pop-up " << popup;
+                EXPECT_GE(digits.lo.y, 0.0f);
+                EXPECT_LE(digits.hi.y, screen.y);
+                // The whole box is on the screen, so the driver can judge it.
+                EXPECT_GE(drawnBox.lo.y, 0.0f);
+                EXPECT_LE(drawnBox.hi.y, screen.y);
+            }
+        }
+    }
+}
+
+// The box answers the driver: its edge is yellow while the car is not wholly in it, green while it
+// is, drawn so on the screen, on the same judgement as the count.
+TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_4"}) {
+            const std::string tag =
+                std::string(stage) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+            SCOPED_TRACE(tag);
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            // The middle of the edge's right-hand side, on the screen.
+            auto edgePixel = [&] {
+                auto& camera = Comp<engine::Camera>("Camera");
+                const Vec2 w = Get(boxPath).transform().TransformPoint({box.size.x / 2 - 0.35f, 0, 0}).xy();
+                const Vec2 p = camera.WorldToScreenPoint({w.x, w.y, 0}, screen);
+                game->render().RenderNow();  // headless runs draw only when asked
+                return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            };
+            auto isYellow = [](engine::Color c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.4f; };
+            auto isGreen = [](engine::Color c) { return c.g > 0.65f && c.r < 0.4f && c.b < 0.6f; };
+            struct Step {
+                const char* what;
+                Vec2 shift;
+                bool inside;
+            };
+            const float over = box.UprightHalf().y;  // far enough to put the nose over the edge
+            for (const Step& step : {Step{"outside", {0, over}, false}, Step{"inside", {0, 0}, true},
+                                     Step{"outside", {0, -over}, false}, Step{"inside", {0, 0}, true}}) {
+                SCOPED_TRACE(step.what);
+                PlaceInBox(box, step.shift);
+                ASSERT_EQ(OutsideUpright(box) == 0, step.inside);
+                Frames(2);
+                EXPECT_EQ(dm().countDownNow, step.inside);
+                const engine::Color c = edgePixel();
+                EXPECT_EQ(isGreen(c), step.inside) << c.r << " " << c.g << " " << c.b;
+                EXPECT_EQ(isYellow(c), !step.inside) << c.r << " " << c.g << " " << c.b;
+                Shot("box_edge_" + tag + "_" + step.what + ".png");
+            }
+        }
+    }
 }
 
 // A turned box is judged by the upright rectangle around it.
@@ -628,6 +738,63 @@ TEST_F(StageFlow, AnAreaReachedAfterTheCrashDoesNotClear) {
     EXPECT_TRUE(Shown("Canvas/GameOverPannel"));
 }
 
+// The pop-up's arrow tells the driver where the course goes once the first target is reached:
+// ahead or back (the way the car sets off), then the side of its first turn, as the driver sees it
+// from the car at that moment. Each course is driven by the autopilot and its path read back.
+TEST_F(StageFlow, ThePopupArrowShowsWhereEachCourseGoesNext) {
+    for (const char* stage : {"1_1", "1_2", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {2636, 1080}, "{}", /*autopilot=*/true);
+        std::string shown;
+        engine::Vec3 origin;
+        float heading = 0;
+        std::vector<Vec2> path;  // in the car's frame at the hand-over
+        bool setOff = false;     // the car has stood still since the hand-over
+        for (int frame = 0; frame < 180 * 60 && !dm().clearStage && !dm().isGameOver; ++frame) {
+            Frames(1);
+            engine::Transform& car = Get("CarImage").transform();
+            if (shown.empty() && Shown("Canvas/GamePopup")) {
+                shown = SpriteOf("Canvas/GamePopup");
+                Shot(std::string("popup_arrow_") + stage + ".png");
+                origin = car.position();
+                heading = car.rotation();
+            }
+            // An entry area is crossed on the move: the way on starts where the car has stopped.
+            if (!shown.empty() && !setOff && dm().speed == 0) {
+                setOff = true;
+                path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+            }
+            if (setOff) path.push_back(engine::Rotate((car.position() - origin).xy(), -heading));
+        }
+        ASSERT_FALSE(dm().isGameOver);
+        ASSERT_FALSE(shown.empty()) << "no pop-up";
+        // The way it sets off: the first unit of travel.
+        std::optional<Vec2> start;
+        ASSERT_FALSE(path.empty()) << "the car never stopped after the pop-up";
+        Vec2 at = path.front();
+        std::string side;
+        for (Vec2 p : path) {
+            const Vec2 step = p - at;
+            if (step.Length() < 1.0f) continue;  // direction from whole units of travel
+            const Vec2 dir = step / step.Length();
+            at = p;
+            if (!start) {
+                start = dir;
+                continue;
+            }
+            // The first turn: the travel direction 20 degrees off the way it set off (pulling out of
+            // a parallel space turns about 25).
+            if (dir.x * start->x + dir.y * start->y < std::cos(20 * engine::kDegToRad)) {
+                side = dir.x > 0 ? "_right" : "_left";
+                break;
+            }
+        }
+        ASSERT_TRUE(start) << "the car never moved after the pop-up";
+        const std::string expected = std::string("arrow_") + (start->y > 0 ? "ahead" : "down") + side;
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 // After a stage-3 box: the final target with its pop-up, no clear, and no second count although
 // the car still stands where the box was.
 TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
@@ -647,7 +814,7 @@ TEST_F(StageFlow, AStageThreeBoxHandsOverOnceAndForAll) {
         EXPECT_FALSE(Shown(First(stage)));
         ASSERT_TRUE(Shown(Final(stage)));
         ASSERT_TRUE(Shown("Canvas/GamePopup"));
-        EXPECT_EQ(SpriteOf("Canvas/GamePopup"), "arrow_direction");
+        EXPECT_EQ(SpriteOf("Canvas/GamePopup").rfind("arrow_ahead", 0), 0u);
         auto& popup = Comp<engine::RectTransform>("Canvas/GamePopup");
         EXPECT_NEAR(popup.anchorMin().x, 0.45f, 1e-6f);
         EXPECT_NEAR(popup.anchorMin().y, 0.80f, 1e-6f);

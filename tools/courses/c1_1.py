@@ -1,5 +1,6 @@
 from lib import *
 c = Course("1_1", "Moving off and stopping")
+c.popup_arrow = "down"   # checked against the driven path by the scenario tests
 c.pave(-24, -56, 24, 162)
 # the lane: kerbs 30 apart, walls at both ends
 for x in (-15.6, 15.6):

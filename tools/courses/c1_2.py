@@ -1,5 +1,6 @@
 from lib import *
 c = Course("1_2", "Steering through a curve")
+c.popup_arrow = "down_right"   # checked against the driven path by the scenario tests
 R = 55.0; half = 14.0; ctr = (R, 40.0)
 c.pave(-24, -46, 30, 60)
 c.pave(-24, 40, 162, 124)

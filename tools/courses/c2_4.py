@@ -1,5 +1,6 @@
 from lib import *
 c = Course("2_4", "Into a narrow entrance")
+c.popup_arrow = "down_right"   # checked against the driven path by the scenario tests
 # A road up the page with a narrow gateway on the right into a short yard. The driver goes past
 # the gateway to the first area, then backs through the gateway into the yard.
 xl, xr = -13.0, 11.0

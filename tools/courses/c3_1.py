@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_1", "Reverse bay parking")
+c.popup_arrow = "ahead_right"   # checked against the driven path by the scenario tests
 # A row of bays on the left of a 23-wide lane; the empty bay between two parked cars is the hold
 # box. Park in it backwards, hold, then drive out to the right and away down the lane.
 xl, xr = -11.0, 12.5

@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_2", "Parallel parking")
+c.popup_arrow = "ahead_right"   # checked against the driven path by the scenario tests
 # A kerbed road: a parking strip 9.4 wide along the left kerb, a 12.6-wide lane beside it. The
 # space between the two parked cars is the hold box (1.5 x the car's length + 1 m).
 xk = -13.65                  # face of the left kerb

@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_3", "S-bend")
+c.popup_arrow = "ahead_left"   # checked against the driven path by the scenario tests
 # A 22-wide approach road with a stop box, then an S-bend 12.6 wide between kerbs: a quarter
 # turn left and a quarter turn right, and a straight exit to the final area.
 R = 36.0; hw = 6.3; kt = 1.2

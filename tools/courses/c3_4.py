@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_4", "Crank")
+c.popup_arrow = "ahead_left"   # checked against the driven path by the scenario tests
 # A 22-wide approach road with a stop box, then a crank: a narrow road with a square left turn
 # and a square right turn, walled on both sides.
 import os

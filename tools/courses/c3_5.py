@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_5", "Hill start")
+c.popup_arrow = "ahead_right"   # checked against the driven path by the scenario tests
 # A walled ramp 12.6 wide stands for the hill: stop in the box on the slope, hold, then drive on
 # over the crest and turn right along the top road to the final area.
 hw = 6.3; kt = 1.2

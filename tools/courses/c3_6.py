@@ -1,5 +1,6 @@
 from lib import *
 c = Course("3_6", "Test circuit")
+c.popup_arrow = "ahead_left"   # checked against the driven path by the scenario tests
 # The whole test in one round: the start box, the S-bend, a wide right-hand bend, the crank, and
 # to finish, reversing into a bay of the car park; the final area is at the back of that bay.
 kt = 1.2; o = kt/2

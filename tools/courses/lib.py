@@ -16,6 +16,8 @@ class Course:
     def __init__(self, stage, title):
         self.stage, self.title = stage, title
         self.paved, self.obstacles, self.markings, self.legs = [], [], [], []
+        self.popup_arrow = None   # where the course goes after the first target (pop-up arrow)
+        self.strips = []          # turned rectangles of asphalt
         self.first = {"kind": "none"}
         self.final = {"kind": "none"}
         self.T = (0.0, 0.0, 0.0)   # local frame: origin and rotation (multiples of 90 for paving)
@@ -130,12 +132,14 @@ class Course:
         # Course files live in the repo's data folder, two levels up from this tool.
         path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'courses', name)
         out = ['{', f'  "stage": {fmt(self.stage)},', f'  "title": {fmt(self.title)},']
+        if self.popup_arrow: out.append(f'  "popupArrow": {fmt(self.popup_arrow)},')
         def block(name, items, last=False):
             out.append(f'  "{name}": [')
             for i, it in enumerate(items):
                 out.append('    ' + fmt(it) + (',' if i < len(items)-1 else ''))
             out.append('  ]' + ('' if last else ','))
         block("paved", self.paved)
+        if self.strips: block("pavedStrips", self.strips)
         block("obstacles", self.obstacles)
         block("markings", self.markings)
         out.append(f'  "firstTarget": {fmt(self.first)},')

@@ -107,8 +107,9 @@ void CarMove::Update() {
 void CarMove::FollowWithCamera() {
     if (!cameraTransform) return;
     const engine::Vec3 car = transform().position();
+    const engine::Vec2 ahead = engine::Rotate({0, cameraLookAhead}, cameraTransform->rotation());
     // The camera's own depth stays; only where it looks moves with the car.
-    cameraTransform->SetPosition({car.x, car.y, cameraTransform->position().z});
+    cameraTransform->SetPosition({car.x + ahead.x, car.y + ahead.y, cameraTransform->position().z});
 }
 
 void CarMove::FixedUpdate() {

@@ -40,6 +40,9 @@ public:
     engine::SceneObject* crashEffectObject = nullptr;
     // One body sprite per car colour, by the "car_color" preference.
     std::vector<engine::SpritePtr> carBodyImg;
+    // How far ahead of the car's origin (its rear axle), along its heading, the camera looks:
+    // the car then sits below the middle of the screen and more of the way ahead is in view.
+    float cameraLookAhead = 0;
 
     void ClickHomeButton();
     void PerformBackPage();

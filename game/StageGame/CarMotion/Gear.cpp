@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvent.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
 
@@ -26,9 +27,9 @@ float Gear::CalculatePercentileValue(float min, float max, int percentile) {
     return min + (max - min) * static_cast<float>(percentile) / 100.0f;
 }
 
-void Gear::Start() {
-    assert(gearBaseRect && breakPedalRect &&
-           "the lever's zones are measured on its track and the brake pedal");
+void Gear::MeasureZones() {
+    if (!gearBaseRect || !breakPedalRect) return;
+    measuredScreen_ = engine::Canvas::ScreenSize();
     std::array<engine::Vec2, 4> baseCorners{};
     std::array<engine::Vec2, 4> pedalCorners{};
     gearBaseRect->GetWorldCorners(baseCorners);
@@ -45,6 +46,12 @@ void Gear::Start() {
                         CalculatePercentileValue(gearPosMinY, gearPosMaxY, kZoneDTo)};
     gearYPosSectionP = {CalculatePercentileValue(gearPosMinY, gearPosMaxY, kZonePFrom),
                         CalculatePercentileValue(gearPosMinY, gearPosMaxY, kZonePTo)};
+}
+
+void Gear::Start() {
+    assert(gearBaseRect && breakPedalRect &&
+           "the lever's zones are measured on its track and the brake pedal");
+    MeasureZones();
 
     DataManager::Instance()->gearPos = "p";
 
@@ -56,10 +63,20 @@ void Gear::OnPointerDown(const engine::PointerEvent&) {
     isDragging = true;
 }
 
-void Gear::OnPointerDrag(const engine::PointerEvent&) {
+void Gear::OnPointerDrag(const engine::PointerEvent& e) {
     if (!isDragging) return;
+    dragPointerId_ = e.pointerId;
+    if (engine::Canvas::ScreenSize() != measuredScreen_) MeasureZones();
     gearPos = DataManager::Instance()->gearPos;
     SetGearPosition(GetSecondTouchPosY(breakPedalY));
+    // The gear the dragging finger points at, whatever the rules made of it.
+    const float y = e.position.y;
+    const char* wanted = y >= gearYPosSectionP[0]                              ? "p"
+                         : y >= gearYPosSectionR[0] && y < gearYPosSectionR[1] ? "r"
+                         : y >= gearYPosSectionN[0] && y < gearYPosSectionN[1] ? "n"
+                         : y >= gearYPosSectionD[0] && y < gearYPosSectionD[1] ? "d"
+                                                                               : nullptr;
+    if (wanted && gearPos != wanted && DataManager::Instance()->gearPos == gearPos) Refused();
 }
 
 void Gear::OnPointerUp(const engine::PointerEvent&) {
@@ -112,6 +129,11 @@ void Gear::SetGearN() {
 void Gear::SetGearD() {
     if (gearPos != "n") return;
     TakeGear("d", kPlaceDYMin, kPlaceDYMax);
+}
+
+void Gear::Refused() {
+    ++refusedShifts_;
+    lastRefusedPointerId_ = dragPointerId_;
 }
 
 void Gear::TakeGear(const char* gear, float anchorYMin, float anchorYMax) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 
 namespace engine {
 class AudioSource;
@@ -42,6 +43,11 @@ public:
     void SetGearN();
     void SetGearD();
 
+    // Drags that asked for another gear than the current one and were refused, counted over the
+    // lever's life, and the pointer of the last one: desktop play explains a refused shift.
+    int refusedShifts() const { return refusedShifts_; }
+    int lastRefusedPointerId() const { return lastRefusedPointerId_; }
+
     void Start() override;
     bool HandlesPointerEvents() const override { return true; }
     void OnPointerDown(const engine::PointerEvent& e) override;
@@ -51,6 +57,8 @@ public:
 private:
     using Section = std::array<float, 2>;
 
+    // The zones and the pedal edge from the rectangles as they are laid out now.
+    void MeasureZones();
     // Moves the indicator, writes the gear and clicks: what every accepted change does.
     void TakeGear(const char* gear, float anchorYMin, float anchorYMax);
 
@@ -64,6 +72,12 @@ private:
     Section gearYPosSectionD{};
     Section gearYPosSectionP{};
     float breakPedalY = 0;
+    // The screen the zones were measured on: a window resized since lays the lever out anew.
+    engine::Vec2 measuredScreen_;
+    int dragPointerId_ = 0;
+    int refusedShifts_ = 0;
+    int lastRefusedPointerId_ = -1;
+    void Refused();
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
 #include "game/StageGame/CarMotion/Gear.h"
+#include "game/StageGame/CarMotion/SteeringWheel.h"
 
 namespace game {
 namespace {
@@ -43,28 +44,80 @@ engine::Input* InputService() {
 void KeyboardDriver::Update() {
     engine::Input* input = InputService();
     if (!input) return;
+    ShowHintAfterRefusal();
+    using engine::PadAxis;
+    using engine::PadButton;
 
     HoldPedal(*input, accelFinger_, kAccelFinger, pedalAccelObject,
-              input->GetKey(Key::Up) || input->GetKey(Key::W));
+              input->GetKey(Key::Up) || input->GetKey(Key::W) ||
+                  input->GetPadAxis(PadAxis::TriggerRight) >= kTriggerPressed);
     HoldPedal(*input, brakeFinger_, kBrakeFinger, pedalBreakObject,
-              input->GetKey(Key::Down) || input->GetKey(Key::S) || input->GetKey(Key::Space));
+              input->GetKey(Key::Down) || input->GetKey(Key::S) || input->GetKey(Key::Space) ||
+                  input->GetMouseButton(engine::MouseButton::Right) ||
+                  input->GetPadAxis(PadAxis::TriggerLeft) >= kTriggerPressed);
 
-    const bool left = input->GetKey(Key::Left) || input->GetKey(Key::A);
-    const bool right = input->GetKey(Key::Right) || input->GetKey(Key::D);
-    if (left || right) {
-        Steer(*input, (right ? 1 : 0) - (left ? 1 : 0));
-    } else if (wheelFinger_) {
-        input->FingerUp(wheelFinger_->id, wheelFinger_->position);
-        wheelFinger_.reset();
-    }
-
-    // A shift is one drag: down and across in one frame, lifted in the next.
+    // The lever reads the first two fingers down: a hand on the wheel lets go to shift, and
+    // the shift waits until that finger has left the screen.
+    if (input->GetKeyDown(Key::Q) || input->GetPadButtonDown(PadButton::LeftShoulder)) pendingShift_ = -1;
+    if (input->GetKeyDown(Key::E) || input->GetPadButtonDown(PadButton::RightShoulder)) pendingShift_ = +1;
     if (gearFinger_) {
+        // A shift is one drag: down and across in one frame, lifted in the next.
         input->FingerUp(gearFinger_->id, gearFinger_->position);
         gearFinger_.reset();
     }
-    if (input->GetKeyDown(Key::Q)) Shift(*input, -1);
-    if (input->GetKeyDown(Key::E)) Shift(*input, +1);
+    if (pendingShift_ != 0) {
+        LiftWheelFinger(*input);
+        const bool wheelFingerGone =
+            std::none_of(input->touches().begin(), input->touches().end(), [](const engine::Touch& t) {
+                return t.fingerId == kWheelFingerA || t.fingerId == kWheelFingerB;
+            });
+        if (!wheelFingerGone) return;
+        Shift(*input, pendingShift_);
+        pendingShift_ = 0;
+    }
+
+    const float dt = engine::Time::deltaTime();
+    const bool left = input->GetKey(Key::Left) || input->GetKey(Key::A);
+    const bool right = input->GetKey(Key::Right) || input->GetKey(Key::D);
+    const float stick = input->GetPadAxis(PadAxis::LeftX);
+    if (left || right) {
+        returnSec_ = 0;
+        Steer(*input, (right ? 1 : 0) - (left ? 1 : 0));
+    } else if (std::fabs(stick) > kStickDeadZone && RectOf(steeringWheelObject)) {
+        returnSec_ = 0;
+        const SteeringWheel* wheel = steeringWheelObject->GetComponent<SteeringWheel>();
+        const float lock = wheel ? wheel->maximumSteeringAngle : 520.0f;
+        TurnTowards(*input, stick * lock, kStickDegPerSec * dt);
+    } else if (wheelFinger_) {
+        // A hand lets the wheel run back through its fingers; it lets go once it is straight.
+        returnSec_ += dt;
+        if (TurnTowards(*input, 0, kReturnDegPerSec * dt) || returnSec_ > kReturnGiveUpSec)
+            LiftWheelFinger(*input);
+    }
+}
+
+void KeyboardDriver::ShowHintAfterRefusal() {
+    const Gear* gear = gearObject ? gearObject->GetComponent<Gear>() : nullptr;
+    if (!gear || !pointerBreakAndGear) return;
+    const float now = engine::Time::time();
+    if (gear->refusedShifts() != refusalsSeen_) {
+        refusalsSeen_ = gear->refusedShifts();
+        // Fingers on a touch screen can see the lever; keys and the mouse get told what it needs.
+        const int by = gear->lastRefusedPointerId();
+        if (by == kGearFinger || by == engine::Input::kMouseFinger) {
+            if (!pointerBreakAndGear->activeSelf()) {
+                pointerBreakAndGear->SetActive(true);
+                hintByUs_ = true;
+            }
+            hintUntilSec_ = now + kHintSeconds;
+        }
+    }
+    if (hintByUs_ && now >= hintUntilSec_) {
+        hintByUs_ = false;
+        // The accelerator held in P keeps the hint up until it is released, as it does anyway.
+        const DataManager* dm = DataManager::Instance();
+        if (!(dm->accelPedal && dm->gearPos == "p")) pointerBreakAndGear->SetActive(false);
+    }
 }
 
 void KeyboardDriver::OnDisable() {
@@ -101,41 +154,70 @@ engine::Vec2 KeyboardDriver::RimPoint(float clockwiseFromTopDeg) const {
 
 void KeyboardDriver::Steer(engine::Input& input, int direction) {
     if (!RectOf(steeringWheelObject)) return;
-    const float stepDeg = kWheelDegPerSec * engine::Time::deltaTime();
+    if (direction == 0) {
+        // Both ways at once: the finger holds the wheel where it is.
+        if (!wheelFinger_) TurnBy(input, 0);
+        return;
+    }
+    TurnBy(input, static_cast<float>(direction) * kWheelDegPerSec * engine::Time::deltaTime());
+}
+
+float KeyboardDriver::WheelAngle() const {
+    const SteeringWheel* wheel =
+        steeringWheelObject ? steeringWheelObject->GetComponent<SteeringWheel>() : nullptr;
+    return wheel ? wheel->Angle() : 0.0f;
+}
+
+bool KeyboardDriver::TurnTowards(engine::Input& input, float targetDeg, float maxStepDeg) {
+    const float diff = targetDeg - WheelAngle();
+    if (std::fabs(diff) < 0.01f) return true;
+    TurnBy(input, std::clamp(diff, -maxStepDeg, maxStepDeg));
+    return false;
+}
+
+void KeyboardDriver::LiftWheelFinger(engine::Input& input) {
+    if (!wheelFinger_) return;
+    input.FingerUp(wheelFinger_->id, wheelFinger_->position);
+    wheelFinger_.reset();
+    returnSec_ = 0;
+}
+
+void KeyboardDriver::TurnBy(engine::Input& input, float deg) {
+    if (!RectOf(steeringWheelObject)) return;
     // Clockwise turns start just right of the top, anticlockwise ones just left of it; either
     // way the finger then moves away from the top.
-    const float gripDeg = direction >= 0 ? kGripFromDeg : -kGripFromDeg;
-
     if (!wheelFinger_) {
-        wheelFingerDeg_ = gripDeg;
+        wheelFingerDeg_ = deg >= 0 ? kGripFromDeg : -kGripFromDeg;
         wheelFinger_ = Finger{kWheelFingerA, RimPoint(wheelFingerDeg_)};
         input.FingerDown(wheelFinger_->id, wheelFinger_->position);
     }
-    if (direction == 0) return;  // both ways at once: the finger holds the wheel where it is
-
-    const float target = wheelFingerDeg_ + static_cast<float>(direction) * stepDeg;
-    const float lo = wheelFingerDeg_ > 0 ? kGripFromDeg : -kGripToDeg;
-    const float hi = wheelFingerDeg_ > 0 ? kGripToDeg : -kGripFromDeg;
-    if (target >= lo && target <= hi) {
-        wheelFingerDeg_ = target;
+    while (deg != 0) {
+        const int direction = deg > 0 ? 1 : -1;
+        const float gripDeg = direction > 0 ? kGripFromDeg : -kGripFromDeg;
+        const float target = wheelFingerDeg_ + deg;
+        const float lo = wheelFingerDeg_ > 0 ? kGripFromDeg : -kGripToDeg;
+        const float hi = wheelFingerDeg_ > 0 ? kGripToDeg : -kGripFromDeg;
+        if (target >= lo && target <= hi) {
+            wheelFingerDeg_ = target;
+            wheelFinger_->position = RimPoint(wheelFingerDeg_);
+            input.FingerMove(wheelFinger_->id, wheelFinger_->position);
+            return;
+        }
+        // The finger would cross the vertical: it turns the wheel up to its side's end, a new grip
+        // goes down near the top and turns the rest, and only then the old finger lifts (the
+        // wheel follows the newest finger, so the lift is not a release).
+        const float boundary = std::clamp(target, lo, hi);
+        const float rest = std::min(std::fabs(target - boundary), kGripToDeg - kGripFromDeg);
+        deg = static_cast<float>(direction) * (std::fabs(target - boundary) - rest);
+        const Finger old{wheelFinger_->id, RimPoint(boundary)};
+        input.FingerMove(old.id, old.position);
+        wheelFingerDeg_ = gripDeg + static_cast<float>(direction) * rest;
+        wheelFinger_ = Finger{old.id == kWheelFingerA ? kWheelFingerB : kWheelFingerA, RimPoint(gripDeg)};
+        input.FingerDown(wheelFinger_->id, wheelFinger_->position);
         wheelFinger_->position = RimPoint(wheelFingerDeg_);
         input.FingerMove(wheelFinger_->id, wheelFinger_->position);
-        return;
+        input.FingerUp(old.id, old.position);
     }
-
-    // The finger would cross the vertical: it turns the wheel up to its side's end, a new grip
-    // goes down near the top and turns the rest, and only then the old finger lifts (the wheel
-    // follows the newest finger, so the lift is not a release).
-    const float boundary = std::clamp(target, lo, hi);
-    const float rest = std::min(std::fabs(target - boundary), kGripToDeg - kGripFromDeg);
-    const Finger old{wheelFinger_->id, RimPoint(boundary)};
-    input.FingerMove(old.id, old.position);
-    wheelFingerDeg_ = gripDeg + static_cast<float>(direction) * rest;
-    wheelFinger_ = Finger{old.id == kWheelFingerA ? kWheelFingerB : kWheelFingerA, RimPoint(gripDeg)};
-    input.FingerDown(wheelFinger_->id, wheelFinger_->position);
-    wheelFinger_->position = RimPoint(wheelFingerDeg_);
-    input.FingerMove(wheelFinger_->id, wheelFinger_->position);
-    input.FingerUp(old.id, old.position);
 }
 
 void KeyboardDriver::Shift(engine::Input& input, int step) {

@@ -40,14 +40,14 @@ inline std::string SpriteName(const engine::SceneObject* object) {
 }
 
 // A running engine with the services the game state needs: a preference file in a fresh temp
-// folder, the platform, and the stand-in ad service.
+// folder, the platform, and the house-ad service with the default settings.
 struct EngineFixture : ::testing::Test {
     std::filesystem::path dir;
     std::string prefsPath;
     std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::PreferenceStore> prefs;
     engine::Platform platform;
-    engine::LoggingAdService ads;
+    std::unique_ptr<engine::AdService> ads;
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
@@ -59,17 +59,20 @@ struct EngineFixture : ::testing::Test {
         StartEngine();
     }
     void TearDown() override {
+        ads.reset();
         eng.reset();
         std::filesystem::remove_all(dir);
     }
     // A new engine on the same preference file: the next run of the game.
     void StartEngine() {
+        ads.reset();
         eng.reset();
         eng = std::make_unique<engine::Engine>();
+        ads = std::make_unique<engine::AdService>(*eng, engine::ServiceSettings{});
         prefs = std::make_unique<engine::PreferenceStore>(prefsPath);
         eng->SetService<engine::PreferenceStore>(prefs.get());
         eng->SetService<engine::Platform>(&platform);
-        eng->SetService<engine::AdService>(&ads);
+        eng->SetService<engine::AdService>(ads.get());
     }
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) eng->loop().Frame(dt);

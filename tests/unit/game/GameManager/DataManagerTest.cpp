@@ -99,7 +99,7 @@ TEST_F(DataManagerTest, InstanceMadeOnDemandRunsTheSameStartUp) {
     EXPECT_TRUE(prefs->HasKey("gdpr_consent"));
     EXPECT_EQ(DataManager::Instance(), dm);  // it survived the load
     EXPECT_TRUE(platform.fullScreen());
-    EXPECT_EQ(ads.initializeCalls(), 1);
+    EXPECT_EQ(ads->initializeCalls(), 1);
 }
 
 TEST_F(DataManagerTest, SceneLoadMutesOnlySourcesActiveAtThatMoment) {

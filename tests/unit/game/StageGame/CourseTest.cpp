@@ -157,6 +157,22 @@ TEST(CourseParse, ASmallCourseReadsWithItsDefaults) {
     EXPECT_TRUE(c.autopilot[1].hold);
 }
 
+TEST(CourseParse, ThePopupArrowAndTurnedStripsOfAsphaltAreRead) {
+    json j = BaseCourse();
+    EXPECT_TRUE(Course::Parse(j.dump()).course->popupArrow.empty());
+    EXPECT_TRUE(Course::Parse(j.dump()).course->pavedStrips.empty());
+    j["popupArrow"] = "ahead_left";
+    j["pavedStrips"] = json::parse(R"([{"pos": [3, 4], "size": [12.6, 7], "rotation": 30}])");
+    const auto parsed = Course::Parse(j.dump());
+    ASSERT_TRUE(parsed.course) << parsed.error;
+    EXPECT_EQ(parsed.course->popupArrow, "ahead_left");
+    ASSERT_EQ(parsed.course->pavedStrips.size(), 1u);
+    EXPECT_EQ(parsed.course->pavedStrips[0].pos, engine::Vec2(3, 4));
+    EXPECT_EQ(parsed.course->pavedStrips[0].size, engine::Vec2(12.6f, 7));
+    EXPECT_EQ(parsed.course->pavedStrips[0].rotationDeg, 30.0f);
+    EXPECT_TRUE(parsed.warnings.empty());
+}
+
 TEST(CourseParse, BrokenCoursesNameTheFaultyField) {
     struct Case {
         const char* what;
@@ -178,6 +194,15 @@ TEST(CourseParse, BrokenCoursesNameTheFaultyField) {
              j["paved"][0] = {10, 0, -10, 5};
          },
          "paved[0]: needs x0 < x1"},
+        {"unknown pop-up arrow", [](json& j) { j["popupArrow"] = "up_left"; },
+         "popupArrow: unknown arrow \"up_left\""},
+        {"pop-up arrow a number", [](json& j) { j["popupArrow"] = 3; }, "popupArrow: expected a string"},
+        {"paved strip without size",
+         [](json& j) {
+             j["pavedStrips"] = json::array({{{"pos", {0, 0}}}});
+         },
+         "pavedStrips[0].size: missing"},
+        {"paved strip not a list", [](json& j) { j["pavedStrips"] = 5; }, "pavedStrips: expected an array"},
         {"no obstacles", [](json& j) { j.erase("obstacles"); }, "obstacles: missing"},
         {"unknown obstacle", [](json& j) { j["obstacles"][0]["kind"] = "tree"; },
          "obstacles[0].kind: unknown kind \"tree\""},

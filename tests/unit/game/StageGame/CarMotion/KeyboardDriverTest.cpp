@@ -252,10 +252,13 @@ TEST_F(KeyboardDriverTest, KeysDriveTheControls) {
     EXPECT_EQ(dm().gearPos, "d");
 
     // 540 wheel degrees a second: a quarter of a second is 135 degrees.
-    HoldFor(Key::Right, 15);
+    input.KeyDown(Key::Right);
+    Frames(16);
     EXPECT_NEAR(controls.wheel->Angle(), 135, 1e-2);
+    Frame();  // the steering angle follows the wheel a frame later
     EXPECT_NEAR(dm().handleAngle, -135.0f / 520 * 45, 1e-2);
-    Frame();
+    input.KeyUp(Key::Right);
+    Seconds(0.5);
     EXPECT_EQ(input.touchCount(), 0) << "no key held, no finger left down";
 }
 
@@ -271,7 +274,7 @@ TEST_F(KeyboardDriverTest, AHeldSteeringKeyTurnsAtASteadyRateWithoutLosingTurnAt
         previous = now;
     }
     input.KeyUp(Key::Right);
-    Frames(3);  // the lift is queued, applied, and the lifted touch leaves the list
+    Seconds(0.6);  // the hand turns the wheel back (about half a second), then lets go
     EXPECT_EQ(input.touchCount(), 0);
 }
 
@@ -288,6 +291,160 @@ TEST_F(KeyboardDriverTest, HidingTheDriverLiftsItsFingers) {
     EXPECT_FALSE(dm().accelPedal);
     EXPECT_FALSE(dm().breakPedal);
     EXPECT_EQ(input.touchCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct DesktopDriverTest : KeyboardDriverTest {
+    // The driver as the driving scene wires it, the hint included.
+    void LoadDesktop(const std::string& gear, float speed) {
+        LoadControls(gear, speed);
+        driver->pointerBreakAndGear = controls.hintObject;
+    }
+    // The wheel angle each frame for `frames` frames.
+    std::vector<float> AnglesOver(int frames) {
+        std::vector<float> out;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            out.push_back(controls.wheel->Angle());
+        }
+        return out;
+    }
+};
+
+// At a standstill the wheel's own spring does nothing, so a wheel that comes back is turned back
+// by the finger, through its drag steps.
+TEST_F(DesktopDriverTest, LettingGoOfASteeringKeyTurnsTheWheelBackInAboutHalfASecond) {
+    for (const Key key : {Key::Right, Key::A}) {
+        SCOPED_TRACE(std::string(engine::KeyName(key)));
+        LoadDesktop("p", 0);
+        input.KeyDown(key);
+        Seconds(1.2);
+        const float lock = key == Key::Right ? 520.0f : -520.0f;
+        ASSERT_NEAR(controls.wheel->Angle(), lock, 1e-3) << "holding the key reaches full lock";
+        input.KeyUp(key);
+        const std::vector<float> back = AnglesOver(40);
+        // Monotonic, never past the centre, and straight within 0.55 s.
+        for (size_t i = 1; i < back.size(); ++i) {
+            EXPECT_LE(std::fabs(back[i]), std::fabs(back[i - 1]) + 1e-3) << "frame " << i;
+            EXPECT_GE(back[i] * lock, -1e-3) << "frame " << i;
+        }
+        EXPECT_GT(std::fabs(back[10]), 200) << "not a jump: a hand's return takes time";
+        EXPECT_NEAR(back[33], 0, 1e-2);
+        EXPECT_NEAR(dm().handleAngle, 0, 1e-3);
+        EXPECT_EQ(input.touchCount(), 0) << "the finger lifts once the wheel is straight";
+    }
+}
+
+TEST_F(DesktopDriverTest, TheRightMouseButtonIsTheSecondFingerOnTheBrake) {
+    LoadDesktop("p", 0);
+    const float x = kGearPivot.x;
+    // The mouse alone: one finger on the lever, which no shift accepts; the hint explains why.
+    Down(engine::Input::kMouseFinger, {x, TrackHeight(kP)});
+    Move(engine::Input::kMouseFinger, {x, TrackHeight(kR)});
+    Up(engine::Input::kMouseFinger, {x, TrackHeight(kR)});
+    EXPECT_EQ(dm().gearPos, "p");
+    EXPECT_TRUE(controls.hintObject->activeSelf()) << "a refused mouse shift shows the brake hint";
+    Seconds(1.6);
+    EXPECT_FALSE(controls.hintObject->activeSelf()) << "for a moment only";
+
+    // The right button held: a finger on the brake, so the same drag shifts.
+    input.MouseButtonDown(engine::MouseButton::Right);
+    Frames(2);
+    EXPECT_TRUE(dm().breakPedal);
+    EXPECT_TRUE(controls.breakLightObject->activeSelf());
+    Down(engine::Input::kMouseFinger, {x, TrackHeight(kP)});
+    Move(engine::Input::kMouseFinger, {x, TrackHeight(kR)});
+    Up(engine::Input::kMouseFinger, {x, TrackHeight(kR)});
+    EXPECT_EQ(dm().gearPos, "r");
+    EXPECT_FALSE(controls.hintObject->activeSelf());
+    input.MouseButtonUp(engine::MouseButton::Right);
+    Frames(2);
+    EXPECT_FALSE(dm().breakPedal);
+}
+
+TEST_F(DesktopDriverTest, ARefusedKeyShiftShowsTheHintButATouchDoesNot) {
+    struct Refusal {
+        const char* name;
+        const char* gear;
+        float speed;
+        std::function<void(DesktopDriverTest&)> act;
+        bool hint;
+    };
+    using T = DesktopDriverTest;
+    const Refusal cases[] = {
+        {"E in P without the brake", "p", 0, [](T& t) { t.Tap(Key::E); }, true},
+        {"Q in D without the brake", "d", 1, [](T& t) { t.Tap(Key::Q); }, true},
+        {"Q into P while rolling, brake held", "r", -0.3f,
+         [](T& t) {
+             t.Hold(Key::Space);
+             t.Tap(Key::Q);
+         },
+         true},
+        {"E in P with the brake is taken", "p", 0,
+         [](T& t) {
+             t.Hold(Key::Space);
+             t.Tap(Key::E);
+         },
+         false},
+        {"Q already in P does nothing, nothing to explain", "p", 0, [](T& t) { t.Tap(Key::Q); }, false},
+        {"a touch screen finger alone: no hint", "p", 0, [](T& t) { t.DragLever(T::kP, T::kR); }, false},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDesktop(c.gear, c.speed);
+        c.act(*this);
+        EXPECT_EQ(controls.hintObject->activeSelf(), c.hint);
+    }
+}
+
+TEST_F(DesktopDriverTest, AControllerDrivesThroughTheSameControls) {
+    using engine::PadAxis;
+    using engine::PadButton;
+    LoadDesktop("p", 0);
+    input.PadAdded();
+    // The stick's x is the wheel's angle: half left is half the lock to the left.
+    input.PadAxisMoved(PadAxis::LeftX, -0.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(controls.wheel->Angle(), -260, 1e-2);
+    input.PadAxisMoved(PadAxis::LeftX, 1.0f);
+    Seconds(0.6);
+    EXPECT_NEAR(controls.wheel->Angle(), 520, 1e-2);
+    EXPECT_NEAR(dm().handleAngle, -45, 1e-2);
+    input.PadAxisMoved(PadAxis::LeftX, 0.05f);  // inside the dead zone: let go
+    Seconds(0.7);
+    EXPECT_NEAR(controls.wheel->Angle(), 0, 1e-2);
+
+    // Triggers are the pedals; the shoulders move the lever one place.
+    input.PadAxisMoved(PadAxis::TriggerLeft, 0.9f);
+    Frames(2);
+    EXPECT_TRUE(dm().breakPedal);
+    input.PadButtonDown(PadButton::RightShoulder);
+    Frames(2);
+    input.PadButtonUp(PadButton::RightShoulder);
+    Frames(2);
+    EXPECT_EQ(dm().gearPos, "r");
+    input.PadButtonDown(PadButton::RightShoulder);
+    Frames(2);
+    input.PadButtonUp(PadButton::RightShoulder);
+    Frames(2);
+    EXPECT_EQ(dm().gearPos, "n");
+    input.PadButtonDown(PadButton::LeftShoulder);
+    Frames(2);
+    EXPECT_EQ(dm().gearPos, "r");
+    input.PadAxisMoved(PadAxis::TriggerLeft, 0);
+    input.PadAxisMoved(PadAxis::TriggerRight, 1);
+    Frames(2);
+    EXPECT_FALSE(dm().breakPedal);
+    EXPECT_TRUE(dm().accelPedal);
+
+    // Pulled out with the accelerator down: nothing stays pressed.
+    input.PadRemoved();
+    Frames(3);
+    EXPECT_FALSE(dm().accelPedal);
+    for (const auto& t : input.touches()) ADD_FAILURE() << "finger " << t.fingerId << " left down";
 }
 
 }  // namespace
