@@ -83,9 +83,6 @@ void BuildSelectStageScene(engine::Scene& scene) {
 
     b.Button("ClickTitle", canvas, b.At({0.045f, 0.905f}, {130, 130}), "button_title",
              [&setup] { setup.ClickTitle(); });
-    SceneObject& heading =
-        CreateUi(scene, "SelectStageTitle", canvas, MenuBuild::Span({0.09f, 0.85f}, {0.7f, 0.96f}));
-    TextOf(b, heading, "select_stage_title", 64, kInk).alignment = engine::TextAlign::Left;
 
     // Three groups of lessons, one row each; every button shows its number and what it teaches.
     SceneObject* firstButton = nullptr;
