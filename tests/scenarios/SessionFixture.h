@@ -24,6 +24,9 @@ struct Session : ::testing::Test {
     static constexpr float kDt = 1.0f / 60;
     std::filesystem::path dir;
     std::unique_ptr<app::GameSession> game;
+    // What the next Launch uses.
+    std::string dataDir = DS_DATA_DIR;
+    bool network = false;
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
@@ -45,12 +48,12 @@ struct Session : ::testing::Test {
         std::ofstream(prefs) << prefsJson;
         app::GameSession::Config c;
         c.headless = true;
-        c.dataDir = DS_DATA_DIR;
+        c.dataDir = dataDir;
         c.prefsFile = prefs;
         c.size = size;
         c.autopilot = autopilot;
         c.platform = platform;
-        c.network = false;
+        c.network = network;
         game.reset();
         game = std::make_unique<app::GameSession>(c);
         ASSERT_TRUE(game->ok());
