@@ -24,8 +24,9 @@ struct Session : ::testing::Test {
     static constexpr float kDt = 1.0f / 60;
     std::filesystem::path dir;
     std::unique_ptr<app::GameSession> game;
-    // What the next Launch uses.
+    // The data folder the game reads; a test may point it at a changed copy.
     std::string dataDir = DS_DATA_DIR;
+    // Whether the next Launch finds the network.
     bool network = false;
 
     void SetUp() override {
