@@ -48,12 +48,6 @@ int TextSize(int pixelsAt1080) {
     return std::max(8, static_cast<int>(pixelsAt1080 * engine::Canvas::ScreenSize().y / 1080.0f));
 }
 
-// Stands in for the lecture player until it exists: straight on to driving the chosen lesson.
-class PlayVideoPlaceholder : public engine::Component {
-public:
-    void Start() override { sceneObject().scene().manager().LoadScene("PlayCar"); }
-};
-
 // A trial scene for the sound components, reached only from the command line
 // (--scene AudioTrial): a test tone looped with a fade-in, and a button that plays a click.
 void BuildAudioTrial(engine::Scene& scene) {
@@ -94,9 +88,6 @@ void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     scenes.Register("SelectStage", [options](engine::Scene& s) {
         BuildSelectStageScene(s);
         if (options.autopilot) s.CreateObject("AutopilotEnd").AddComponent<QuitOnArrival>();
-    });
-    scenes.Register("PlayVideo", [](engine::Scene& s) {
-        s.CreateObject("VidoeSetup").AddComponent<PlayVideoPlaceholder>();
     });
     scenes.Register("AudioTrial", BuildAudioTrial);
     scenes.Register("PlayCar", [options](engine::Scene& s) { BuildPlayCarScene(s, options); });

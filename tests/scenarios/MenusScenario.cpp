@@ -251,16 +251,14 @@ TEST_F(Menus, StartCountsAnAdAtOnceAndLeavesAfterTheFade) {
     EXPECT_EQ(SceneName(), "SelectStage");
 }
 
-// The lesson buttons lead to the lecture (and from its stand-in on to the course), free
-// parking straight to driving, the title button back without counting an ad.
+// The lesson buttons lead to the lecture, free parking straight to driving, the title button back without
+// counting an ad.
 TEST_F(Menus, StageButtonsChooseTheirStage) {
     Launch("SelectStage", "free_parking", {2636, 1080}, R"({"ad_count": 0})");
     Tap("Canvas/LessonGroup2/ClickStage2_3");
     EXPECT_EQ(dm().satageNow, "2_3");
     EXPECT_EQ(PrefInt("ad_count"), 1);
     EXPECT_EQ(SceneName(), "PlayVideo");
-    Frames(2);
-    EXPECT_EQ(SceneName(), "PlayCar");
 
     Launch("SelectStage", "free_parking", {2636, 1080}, R"({"ad_count": 0})");
     Tap("Canvas/ClickStageFreeParking");
