@@ -22,9 +22,9 @@ TEST_F(AdsProgram, UnitIdsComeFromTheServicesFilePerPlatform) {
     for (Case c : {Case{"android", "a-int", "a-ban", "a-car"}, Case{"iphone", "t-int", "t-ban", "t-ban"},
                    Case{"other", "unused", "unused", "unused"}}) {
         SCOPED_TRACE(c.platform);
-        const Result r = Headless(std::string("--platform ") + c.platform + " --network off --services " +
-                                  Path("services.json") + " --scene PlayCar --stage 2_1 --seconds 0.5 --dump-state " +
-                                  Path("dump.json"));
+        const Result r = Headless(
+            std::string("--platform ") + c.platform + " --network off --services " + Path("services.json") +
+            " --scene PlayCar --stage 2_1 --seconds 0.5 --dump-state " + Path("dump.json"));
         ASSERT_EQ(r.status, 0) << r.output;
         const nlohmann::json dump = ReadJson("dump.json");
         EXPECT_EQ(dump["dataManager"]["adIDSelectstageInterstitial"], c.interstitial);
