@@ -95,6 +95,15 @@ nlohmann::json DumpState(engine::Engine& eng) {
 }
 
 bool WriteStateDump(engine::Engine& eng, const std::string& path) {
+    std::error_code statError;
+    const auto status = std::filesystem::status(path, statError);
+    if (!statError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // /dev/null, a FIFO, a terminal: written as it is; a temp file and a rename would replace it.
+        std::ofstream out(path, std::ios::binary);
+        out << DumpState(eng).dump(1) << "\n";
+        if (!out) engine::Log::Warning("cannot write state dump " + path);
+        return static_cast<bool>(out);
+    }
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
