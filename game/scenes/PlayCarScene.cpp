@@ -525,7 +525,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
-             engine::Color::RGBA8(255, 176, 32));
+             engine::Color::RGBA8(255, 176, 32))
+        .font = GameTextFont();
     SceneObject& replay =
         CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
