@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "game/StageGame/StartSetUp.h"
 
 namespace app {
 namespace {
@@ -51,9 +54,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
                 out.dumpStateFile = v;
             else if (a == "--scene")
                 out.scene = v;
-            else if (a == "--stage")
+            else if (a == "--stage") {
+                const auto& ids = game::StartSetUp::kStageIds;
+                if (std::find(ids.begin(), ids.end(), v) == ids.end())
+                    return fail("--stage: unknown stage \"" + v + "\" (1_1 ... 3_6 or free_parking)");
                 out.stage = v;
-            else if (a == "--log")
+            } else if (a == "--log")
                 out.logFile = v;
             else
                 out.servicesFile = v;
@@ -79,14 +85,15 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             out.size = {w, h};
         } else if (a == "--fixed-dt") {
             double d = 0;
-            if (!value(v) || !ParseDouble(v, d) || d <= 0 || d > 1) {
-                return fail("--fixed-dt: expected seconds per frame in (0, 1], got \"" + v + "\"");
+            // Below 0.1 ms a frame's time rounds away in the float clock and the run never ends.
+            if (!value(v) || !ParseDouble(v, d) || d < kMinFixedDtSec || d > kMaxFixedDtSec) {
+                return fail("--fixed-dt: expected seconds per frame from 0.0001 to 1, got \"" + v + "\"");
             }
             out.fixedDtSec = d;
         } else if (a == "--seconds") {
             double d = 0;
-            if (!value(v) || !ParseDouble(v, d) || d < 0) {
-                return fail("--seconds: expected a number of game seconds >= 0, got \"" + v + "\"");
+            if (!value(v) || !ParseDouble(v, d) || d < 0 || d > kMaxGameSec) {
+                return fail("--seconds: expected game seconds from 0 to 1000000, got \"" + v + "\"");
             }
             out.secondsLimit = d;
         } else if (a == "--screenshot") {
@@ -94,7 +101,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             const size_t colon = v.find(':');
             double t = 0;
             if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), t) || t < 0 ||
-                colon + 1 >= v.size()) {
+                t > kMaxGameSec || colon + 1 >= v.size()) {
                 return fail("--screenshot: expected T:FILE, got \"" + v + "\"");
             }
             out.screenshots.push_back({t, v.substr(colon + 1)});
@@ -115,8 +122,9 @@ usage: drivingschool [options]
   --prefs FILE               preference file (default: the user's data directory)
   --platform android|iphone|other   platform to behave as (default: other)
   --network on|off           force network reachability (default: a real check)
-  --size WxH                 screen size in pixels (default 1318x540 in a window, 2636x1080 headless)
-  --windowed                 keep the window when the game asks for full screen
+  --size WxH                 screen size in pixels (default: a window that fits the display,
+                             2636x1080 headless)
+  --windowed                 keep the window when the game asks for full screen (phone platforms)
   --fixed-dt S               simulated clock with this frame time (deterministic)
   --script FILE              timed input: taps on named objects, touches, keys (JSON)
   --seconds S                stop after S seconds of game time
@@ -131,11 +139,15 @@ usage: drivingschool [options]
 
 driving keys (a mouse is one finger; the keys are the other fingers):
   Up / W                     hold the accelerator
-  Down / S / Space           hold the brake
-  Left / A, Right / D        turn the steering wheel
+  Down / S / Space, right mouse button   hold the brake
+  Left / A, Right / D        turn the steering wheel (let go: it turns back to the centre)
   Q / E                      move the gear lever up (towards P) / down (towards D);
                              hold the brake for P and R, as with fingers
+  H / F1                     show or hide the list of keys
   Escape                     back to the lesson selection
+  F11, Alt+Enter             full screen on or off
+  game controller            left stick steers, triggers are the pedals, shoulder buttons
+                             move the lever, B is back
 )";
 }
 

@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 class DataFolder;
+class TextLayout;
 
 // Font choice for text drawing: a font file and, for collections (.ttc), the face index.
 struct FontSpec {
@@ -133,11 +134,32 @@ public:
     // the text fits, smaller when autoSize had to shrink it.
     int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
                         const TextStyle& style);
+    // The lines and runs DrawText lays the text out in (wrapped at wrapWidthPx when style.wrap);
+    // include engine/render/TextLayout.h to use it.
+    TextLayout LayoutText(const std::string& utf8, const FontSpec& font, const TextStyle& style,
+                          float wrapWidthPx = 0);
     // "path#face" of every font file opened so far, in opening order.
     std::vector<std::string> OpenedFontFiles() const;
 
+    // A picture that changes from frame to frame, such as a video: `key` names its texture, which
+    // is refilled only when `version` differs from the one last uploaded. Rows of ARGB8888 pixels,
+    // the top row first.
+    struct PixelImage {
+        const void* key = nullptr;
+        uint64_t version = 0;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        const uint8_t* pixels = nullptr;
+    };
+    void DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners);
+    // Frees the texture of a PixelImage key (its owner is going away).
+    void ReleasePixels(const void* key);
+
     // PNG of the last rendered frame. False (logged) on failure.
     bool SaveScreenshot(const std::string& path);
+    // The whole last rendered frame as ARGB8888 rows, the top row first (for tools that film it).
+    bool ReadFrame(std::vector<uint32_t>& argb);
     // Pixel of the last rendered frame at (x, y) in game screen pixels (y up), for tests.
     Color ReadPixel(int x, int y);
 

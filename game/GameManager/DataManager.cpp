@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <climits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,7 @@ constexpr const char* kFirstLecture = "first_lecture";
 constexpr const char* kSteeringWheelPosition = "steeringwheel_position";
 constexpr const char* kLanguage = "language";
 constexpr const char* kSoundMute = "sound_mute";
+constexpr const char* kKeyLegend = "key_legend";
 constexpr const char* kGdprConsent = "gdpr_consent";
 
 bool ParseBool(std::string text) {
@@ -170,7 +172,8 @@ void DataManager::SetAdCount(int num) {
     if (num == 0) {
         prefs().SetInt(kAdCount, 0);
     } else if (num == 1) {
-        prefs().SetInt(kAdCount, count + 1);
+        // Saturates: a count stored at the top of its range must not wrap to a negative one.
+        prefs().SetInt(kAdCount, count < INT_MAX ? count + 1 : count);
     } else {
         prefs().SetInt(kAdCount, count);
     }
@@ -208,6 +211,12 @@ void DataManager::SetSoundMute(const std::string& text) {
 }
 std::string DataManager::GetSoundMute() const {
     return prefs().GetString(kSoundMute);
+}
+void DataManager::SetKeyLegend(const std::string& text) {
+    prefs().SetString(kKeyLegend, text);
+}
+std::string DataManager::GetKeyLegend() const {
+    return prefs().GetString(kKeyLegend);
 }
 void DataManager::SetGDPRConsent(const std::string& text) {
     prefs().SetString(kGdprConsent, text);

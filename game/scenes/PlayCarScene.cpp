@@ -1,7 +1,9 @@
 #include "game/scenes/PlayCarScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -20,6 +22,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
+#include "game/Learning/GuideLines.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
@@ -37,6 +42,7 @@
 #include "game/StageGame/LoadSelectScene.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
+#include "game/StageGame/Stages/HoldBoxLook.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFinal1_1.h"
 #include "game/StageGame/Stages/Stage1_1/TargetFirst1_1.h"
 #include "game/StageGame/Stages/Stage1_2/TargetFinal1_2.h"
@@ -53,6 +59,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/scenes/CarGeometry.h"
+#include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -68,6 +75,7 @@ constexpr int kOrderPaved = -90;
 constexpr int kOrderMarking = -80;
 constexpr int kOrderTarget = -70;
 constexpr int kOrderTrack = 10;
+constexpr int kOrderGuide = 12;
 constexpr int kOrderObstacle = 15;
 constexpr int kOrderCar = 20;
 
@@ -78,6 +86,8 @@ constexpr float kCameraLookAhead = 9;
 
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
+const engine::Color kAreaFill = engine::Color::RGBA8(64, 170, 255, 96);
+const engine::Color kAreaEdge = engine::Color::RGBA8(150, 215, 255);
 const engine::Color kTrack = engine::Color::RGBA8(34, 34, 38, 150);
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
@@ -209,8 +219,25 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
     }
 }
 
+// A solid outline just inside the edges of a `size` rectangle on `parent`, as four quads.
+std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& parent, const std::string& name,
+                                           Vec2 s, float w, engine::Color color, int order) {
+    std::vector<engine::QuadRenderer*> quads;
+    auto side = [&](const char* n, Vec2 pos, Vec2 size) {
+        quads.push_back(WorldQuad(scene, name + n, &parent, pos, size, 0, color, order)
+                            .GetComponent<engine::QuadRenderer>());
+    };
+    side("B", {0, -(s.y - w) / 2}, {s.x, w});
+    side("T", {0, (s.y - w) / 2}, {s.x, w});
+    side("L", {-(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    side("R", {(s.x - w) / 2, 0}, {w, s.y - 2 * w});
+    return quads;
+}
+
+// Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
+// turning green while the whole car is inside.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
-                         const std::string& name) {
+                         const std::string& name, SceneObject* car) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -218,8 +245,24 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
     auto& box = o.AddComponent<engine::BoxCollider2D>();
     box.size = target.rect.size;
     box.isTrigger = target.kind == TargetKind::Area;
-    WorldSprite(scene, name + "Look", &o, {0, 0}, target.rect.size, 0,
-                target.kind == TargetKind::Area ? "target_area" : "hold_box", kOrderTarget);
+    const Vec2 s = target.rect.size;
+    if (target.kind == TargetKind::Area) {
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, kAreaFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, kOrderTarget + 1);
+        return o;
+    }
+    if (!car) {
+        // A course shown without a car to judge: the box as it looks with the car outside.
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, HoldBoxLook{}.outsideFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, 0.7f, HoldBoxLook{}.outsideColor, kOrderTarget + 1);
+        return o;
+    }
+    auto& look = o.AddComponent<HoldBoxLook>();
+    look.CarObject = car;
+    look.boxObject = &o;
+    look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, kOrderTarget)
+                        .GetComponent<engine::QuadRenderer>();
+    look.outlineQuads = Outline(scene, o, name + "Edge", s, 0.7f, look.outsideColor, kOrderTarget + 1);
     return o;
 }
 
@@ -360,6 +403,23 @@ std::string StageObjectSuffix(const std::string& stage) {
     return stage == "free_parking" ? "FreeParking" : stage;
 }
 
+// Everything of a course but its targets: the asphalt, the paint and the obstacles.
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course,
+                       const std::string& suffix) {
+    for (size_t p = 0; p < course.paved.size(); ++p) {
+        const PavedArea& a = course.paved[p];
+        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
+                  a.max - a.min, 0, kAsphalt, kOrderPaved);
+    }
+    for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+        const CourseRect& r = course.pavedStrips[p];
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
+                  r.rotationDeg, kAsphalt, kOrderPaved);
+    }
+    BuildMarkings(scene, root, course, "Stage" + suffix);
+    BuildObstacles(scene, root, course, "Stage" + suffix);
+}
+
 }  // namespace
 
 void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
@@ -373,6 +433,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& car = scene.CreateObject("CarImage");
     auto& carMove = car.AddComponent<CarMove>();
+    auto& recorder = car.AddComponent<AttemptRecorder>();
+    recorder.countsForProgress = !options.autopilot;
     car.AddComponent<engine::Rigidbody2D>();
     const auto& outline = CarKinematics::LocalPolygon();
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
@@ -414,6 +476,18 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     }
     trackRenderer.character_1 = &trackLeft.transform();
     trackRenderer.character_2 = &trackRight.transform();
+
+    SceneObject& guides = scene.CreateObject("GuideLines");
+    auto& guideLines = guides.AddComponent<GuideLines>();
+    guideLines.carTransform = &car.transform();
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& lineObj = scene.CreateObject(i == 0 ? "GuideLineLeft" : "GuideLineRight", &guides);
+        auto& line = lineObj.AddComponent<engine::LineRenderer>();
+        line.widthWorld = 0.45f;
+        line.color = engine::Color::RGBA8(255, 214, 64, 200);
+        line.sortingOrder = kOrderGuide;
+        (i == 0 ? guideLines.lineLeft : guideLines.lineRight) = &line;
+    }
 
     // The screen overlay: controls, hints, effects, panel. The controls are laid out by the set-up;
     // the rest is sized here for the reference screen's 1080 lines and scaled to this one.
@@ -523,15 +597,30 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
-        CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
              engine::Color::RGBA8(255, 176, 32))
         .font = GameTextFont();
-    SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+    SceneObject& summaryObj =
+        CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
+    auto& summaryLabel =
+        AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
+    SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel,
+                                   {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
+    // Watching the drive again sits between trying again and leaving.
+    SceneObject& watch =
+        CreateUi(scene, "ClickWatchDrive", panel, {{0.5f, 0.27f}, {0.5f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    AddImage(watch, SpriteNamed("button_watch"));
+    auto& watchDrive = watch.AddComponent<WatchDrive>();
+    watchDrive.recorder = &recorder;
+    watch.AddComponent<engine::Button>().onClick = [&watchDrive] { watchDrive.ClickWatchDrive(); };
+    auto& summary = summaryObj.AddComponent<AttemptSummary>();
+    summary.recorder = &recorder;
+    summary.summaryLabel = &summaryLabel;
+    summary.watchDriveObject = &watch;
     SceneObject& title =
-        CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickGoTitle", panel, {{0.75f, 0.27f}, {0.75f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(title, SpriteNamed("button_title"));
     auto& gameOver = panel.AddComponent<GameOverPannel>();
     gameOver.backGroudAudio = &bgm;
@@ -581,20 +670,9 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         const Course course = LoadCourse(stage);
         paths[i] = course.autopilot;
         SceneObject& root = scene.CreateObject("Stage" + suffix);
-        for (size_t p = 0; p < course.paved.size(); ++p) {
-            const PavedArea& a = course.paved[p];
-            WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
-                      a.max - a.min, 0, kAsphalt, kOrderPaved);
-        }
-        for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
-            const CourseRect& r = course.pavedStrips[p];
-            WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
-                      r.rotationDeg, kAsphalt, kOrderPaved);
-        }
-        BuildMarkings(scene, root, course, "Stage" + suffix);
-        BuildObstacles(scene, root, course, "Stage" + suffix);
-        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix);
-        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix);
+        BuildCourseGround(scene, root, course, suffix);
+        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, &car);
+        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, &car);
         if (TargetsFit(i, course)) {
             AddTargetComponents(i, course, first, final, flow, scene);
         } else {
@@ -622,7 +700,10 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     setup.gameOverPannelObject = &panel;
     setup.buttonTitleObject = &homeObj;
     setup.loadSelectSceneObject = &loadSelectObj;
-    replay.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickReplayButton(); };
+    replay.AddComponent<engine::Button>().onClick = [&setup, &recorder] {
+        setup.ClickReplayButton();
+        recorder.BeginAttempt();
+    };
     title.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickGoTitle(); };
 
     SceneObject& keys = scene.CreateObject("KeyboardDriver");
@@ -632,6 +713,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
     keyboard.pointerBreakAndGear = &breakAndGear;
+    AddKeyLegend(scene, canvas);
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");
@@ -643,6 +725,19 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         pilot.gearObject = &gearObj;
         pilot.paths = std::move(paths);
     }
+}
+
+CourseView BuildCourseView(engine::Scene& scene, const std::string& stage) {
+    const std::string suffix = StageObjectSuffix(stage);
+    CourseView view;
+    view.course = LoadCourse(stage);
+    const Course& course = view.course;
+    SceneObject& root = scene.CreateObject("Stage" + suffix);
+    BuildCourseGround(scene, root, course, suffix);
+    BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, nullptr);
+    BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, nullptr);
+    view.root = &root;
+    return view;
 }
 
 }  // namespace game

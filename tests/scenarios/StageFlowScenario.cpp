@@ -386,6 +386,51 @@ TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
     }
 }
 
+// The box answers the driver: its edge is yellow while the car is not wholly in it, green while it
+// is, drawn so on the screen, on the same judgement as the count.
+TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}};
+    for (const auto& size : sizes) {
+        for (const char* stage : {"2_3", "3_1", "3_4"}) {
+            const std::string tag =
+                std::string(stage) + "_" + std::to_string(size.first) + "x" + std::to_string(size.second);
+            SCOPED_TRACE(tag);
+            Launch("PlayCar", stage, size);
+            const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+            const Box box = BoxOf(boxPath);
+            const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+            // The middle of the edge's right-hand side, on the screen.
+            auto edgePixel = [&] {
+                auto& camera = Comp<engine::Camera>("Camera");
+                const Vec2 w = Get(boxPath).transform().TransformPoint({box.size.x / 2 - 0.35f, 0, 0}).xy();
+                const Vec2 p = camera.WorldToScreenPoint({w.x, w.y, 0}, screen);
+                game->render().RenderNow();  // headless runs draw only when asked
+                return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            };
+            auto isYellow = [](engine::Color c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.4f; };
+            auto isGreen = [](engine::Color c) { return c.g > 0.65f && c.r < 0.4f && c.b < 0.6f; };
+            struct Step {
+                const char* what;
+                Vec2 shift;
+                bool inside;
+            };
+            const float over = box.UprightHalf().y;  // far enough to put the nose over the edge
+            for (const Step& step : {Step{"outside", {0, over}, false}, Step{"inside", {0, 0}, true},
+                                     Step{"outside", {0, -over}, false}, Step{"inside", {0, 0}, true}}) {
+                SCOPED_TRACE(step.what);
+                PlaceInBox(box, step.shift);
+                ASSERT_EQ(OutsideUpright(box) == 0, step.inside);
+                Frames(2);
+                EXPECT_EQ(dm().countDownNow, step.inside);
+                const engine::Color c = edgePixel();
+                EXPECT_EQ(isGreen(c), step.inside) << c.r << " " << c.g << " " << c.b;
+                EXPECT_EQ(isYellow(c), !step.inside) << c.r << " " << c.g << " " << c.b;
+                Shot("box_edge_" + tag + "_" + step.what + ".png");
+            }
+        }
+    }
+}
+
 // A turned box is judged by the upright rectangle around it.
 TEST_F(StageFlow, ATurnedBoxHoldsWhatItsUprightRectangleHolds) {
     struct Case {
