@@ -40,6 +40,7 @@
 #include "game/StageGame/Course.h"
 #include "game/StageGame/GameOverPannel.h"
 #include "game/StageGame/LoadSelectScene.h"
+#include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
 #include "game/StageGame/Stages/HoldBoxLook.h"
@@ -389,7 +390,7 @@ void AddTargetComponents(int index, const Course& course, SceneObject& first, Sc
 Course LoadCourse(const std::string& stage) {
     const std::string file = "courses/" + stage + ".json";
     auto* data = engine::Engine::Current().GetService<engine::DataFolder>();
-    std::optional<std::string> text = data ? data->ReadAllText(file) : std::nullopt;
+    std::optional<std::string> text = data ? data->ReadAllBytes(file, Course::kMaxFileBytes) : std::nullopt;
     if (!text) {
         // The data folder has said which file is missing; the stage shows bare ground.
         Course empty;
@@ -591,6 +592,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& banner =
         CreateUi(scene, "BannerAdMOb", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 60 * k}, {728 * k, 90 * k}});
+    // The banner itself is drawn by the ad service at the top of the screen, above the panel.
+    auto& bannerAd = banner.AddComponent<PlayCarBannerAdMob>();
     banner.SetActive(false);
 
     SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas,
@@ -640,6 +643,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     crash.gearPositionObject = &gearPosObj;
     crash.gameOverPannelObject = &panel;
     crash.bannerAdMobObject = &banner;
+    bannerAd.gameOverPannelObject = &panel;
     crash.crachAudio = &crashAudio;
     crash.scaleCurve = engine::AnimationCurve({{0, 0, 3.0f, 3.0f}, {1, 1, 0, 0}});
     crashObj.SetActive(false);
