@@ -14,12 +14,17 @@ GameSession::GameSession(const Config& config)
     : config_(config),
       data_(config.dataDir),
       prefs_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
+      progress_(game::ProgressBook::PathBeside(prefs_.path())),
+      learning_(game::LearningSettings::PathBeside(prefs_.path())),
       settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
                                                                           : config.servicesFile)) {
     platform_.SetKind(config.platform);
     platform_.ForceNetwork(config.network);
     engine_.SetService<engine::DataFolder>(&data_);
     engine_.SetService<engine::PreferenceStore>(&prefs_);
+    engine_.SetService<game::ProgressBook>(&progress_);
+    engine_.SetService<game::LearningSettings>(&learning_);
+    engine_.SetService<game::DriveArchive>(&drives_);
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);
     engine_.SetService<engine::ServiceSettings>(&settings_);

@@ -18,6 +18,9 @@
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/Learning/DriveRecord.h"
+#include "game/Learning/LearningSettings.h"
+#include "game/Learning/ProgressBook.h"
 
 namespace app {
 
@@ -66,6 +69,9 @@ public:
     engine::Input& input() { return input_; }
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
+    game::ProgressBook& progress() { return progress_; }
+    game::LearningSettings& learningSettings() { return learning_; }
+    game::DriveArchive& drives() { return drives_; }
     engine::RenderSystem& render() { return *render_; }
     engine::AdService& ads() { return *ads_; }
     engine::ConsentService& consent() { return *consent_; }
@@ -77,6 +83,10 @@ private:
     engine::Engine engine_;
     engine::DataFolder data_;
     engine::PreferenceStore prefs_;
+    // The learning aids' own files beside the preferences, and this run's recorded drives.
+    game::ProgressBook progress_;
+    game::LearningSettings learning_;
+    game::DriveArchive drives_;
     engine::Platform platform_;
     engine::Input input_;
     engine::ServiceSettings settings_;

@@ -545,9 +545,17 @@ Vec2 Renderer::MeasureText(const std::string& utf8, const FontSpec& font, float 
     Impl& m = *impl_;
     if (!m.ok() || utf8.empty()) return {0, 0};
     const int wrap = wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
-    // Measuring renders: the texture is the one the following draw of the same text will use.
-    const TextCache::Texture* tex = m.texts->Acquire(utf8, font, wrap, TextAlign::Left, rtl);
-    return tex ? Vec2{static_cast<float>(tex->width), static_cast<float>(tex->height)} : Vec2{0, 0};
+    const TextLayout layout = m.texts->Layout(utf8, font, wrap, TextAlign::Left, rtl);
+    return Vec2{static_cast<float>(layout.width()), static_cast<float>(layout.height())};
+}
+
+TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, const TextStyle& style,
+                                float wrapWidthPx) {
+    Impl& m = *impl_;
+    const int wrap =
+        style.wrap && wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
+    if (!m.ok()) return TextLayout{};
+    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

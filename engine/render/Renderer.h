@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 class DataFolder;
+class TextLayout;
 
 // Font choice for text drawing: a font file and, for collections (.ttc), the face index.
 struct FontSpec {
@@ -133,6 +134,10 @@ public:
     // the text fits, smaller when autoSize had to shrink it.
     int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
                         const TextStyle& style);
+    // The lines and runs DrawText lays the text out in (wrapped at wrapWidthPx when style.wrap);
+    // include engine/render/TextLayout.h to use it.
+    TextLayout LayoutText(const std::string& utf8, const FontSpec& font, const TextStyle& style,
+                          float wrapWidthPx = 0);
     // "path#face" of every font file opened so far, in opening order.
     std::vector<std::string> OpenedFontFiles() const;
 

@@ -4,21 +4,21 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "engine/render/FontStore.h"
 #include "engine/render/LruCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
-// Shaped text as textures for one SDL renderer. Text is rendered white and tinted when drawn, so
-// a label that fades or changes colour reuses its texture. Fonts and textures are both kept in
-// LRUs; a font file that will not open is warned about once and the default font stands in.
+// Laid-out, shaped text as textures for one SDL renderer. Text is rendered white and tinted when
+// drawn, so a label that fades or changes colour reuses its texture. Fonts open lazily (see
+// FontStore); textures are kept in an LRU.
 class TextCache {
 public:
     struct Texture {
@@ -36,6 +36,9 @@ public:
     // aligned within the widest; null for empty text or when no font can be opened.
     const Texture* Acquire(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                            bool rtl);
+    // The layout Acquire would draw, without drawing it.
+    TextLayout Layout(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
+                      bool rtl);
 
     // The largest pixel size, at most font.pixelSize and (with autoSize) at least
     // style.minPixelSize, at which the text fits boxW x boxH; remembered per text and box.
@@ -49,8 +52,7 @@ public:
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
     uint64_t renders() const { return renders_; }
-    // "path#face" of each font file opened, in opening order (each once).
-    const std::vector<std::string>& openedFontFiles() const { return openedFiles_; }
+    const std::vector<std::string>& openedFontFiles() const { return fonts_.openedFiles(); }
 
 private:
     struct TextKey {
@@ -75,31 +77,18 @@ private:
     struct FitKeyHash {
         size_t operator()(const FitKey& k) const;
     };
-    struct FontKeyHash {
-        size_t operator()(const FontSpec& f) const;
-    };
     struct TextureDeleter {
         void operator()(SDL_Texture* t) const;
-    };
-    struct FontDeleter {
-        void operator()(TTF_Font* f) const;
     };
     struct OwnedTexture {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
         Texture view;
     };
-    using OwnedFont = std::unique_ptr<TTF_Font, FontDeleter>;
-
-    TTF_Font* FontFor(const FontSpec& spec);
-    TTF_Font* OpenFont(const FontSpec& spec);
 
     SDL_Renderer* renderer_;
-    bool ttfReady_ = false;
-    LruCache<FontSpec, OwnedFont, FontKeyHash> fonts_;
+    FontStore fonts_;
     LruCache<TextKey, OwnedTexture, TextKeyHash> textures_;
     std::unordered_map<FitKey, int, FitKeyHash> fits_;
-    std::vector<std::string> openedFiles_;
-    std::unordered_set<std::string> openedSet_;
     uint64_t renders_ = 0;
 };
 

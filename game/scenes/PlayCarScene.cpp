@@ -22,6 +22,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
+#include "game/Learning/GuideLines.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
@@ -71,6 +74,7 @@ constexpr int kOrderPaved = -90;
 constexpr int kOrderMarking = -80;
 constexpr int kOrderTarget = -70;
 constexpr int kOrderTrack = 10;
+constexpr int kOrderGuide = 12;
 constexpr int kOrderObstacle = 15;
 constexpr int kOrderCar = 20;
 
@@ -232,7 +236,7 @@ std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& pa
 // Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
 // turning green while the whole car is inside.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
-                         const std::string& name, SceneObject& car) {
+                         const std::string& name, SceneObject* car) {
     SceneObject& o = scene.CreateObject(name, &root);
     o.transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
     o.transform().SetLocalRotation(target.rect.rotationDeg);
@@ -246,8 +250,14 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
         Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, kOrderTarget + 1);
         return o;
     }
+    if (!car) {
+        // A course shown without a car to judge: the box as it looks with the car outside.
+        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, HoldBoxLook{}.outsideFill, kOrderTarget);
+        Outline(scene, o, name + "Edge", s, 0.7f, HoldBoxLook{}.outsideColor, kOrderTarget + 1);
+        return o;
+    }
     auto& look = o.AddComponent<HoldBoxLook>();
-    look.CarObject = &car;
+    look.CarObject = car;
     look.boxObject = &o;
     look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, kOrderTarget)
                         .GetComponent<engine::QuadRenderer>();
@@ -392,6 +402,22 @@ std::string StageObjectSuffix(const std::string& stage) {
     return stage == "free_parking" ? "FreeParking" : stage;
 }
 
+// Everything of a course but its targets: the asphalt, the paint and the obstacles.
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& suffix) {
+    for (size_t p = 0; p < course.paved.size(); ++p) {
+        const PavedArea& a = course.paved[p];
+        WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
+                  a.max - a.min, 0, kAsphalt, kOrderPaved);
+    }
+    for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
+        const CourseRect& r = course.pavedStrips[p];
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size, r.rotationDeg,
+                  kAsphalt, kOrderPaved);
+    }
+    BuildMarkings(scene, root, course, "Stage" + suffix);
+    BuildObstacles(scene, root, course, "Stage" + suffix);
+}
+
 }  // namespace
 
 void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
@@ -405,6 +431,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& car = scene.CreateObject("CarImage");
     auto& carMove = car.AddComponent<CarMove>();
+    auto& recorder = car.AddComponent<AttemptRecorder>();
+    recorder.countsForProgress = !options.autopilot;
     car.AddComponent<engine::Rigidbody2D>();
     const auto& outline = CarKinematics::LocalPolygon();
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
@@ -446,6 +474,18 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     }
     trackRenderer.character_1 = &trackLeft.transform();
     trackRenderer.character_2 = &trackRight.transform();
+
+    SceneObject& guides = scene.CreateObject("GuideLines");
+    auto& guideLines = guides.AddComponent<GuideLines>();
+    guideLines.carTransform = &car.transform();
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& lineObj = scene.CreateObject(i == 0 ? "GuideLineLeft" : "GuideLineRight", &guides);
+        auto& line = lineObj.AddComponent<engine::LineRenderer>();
+        line.widthWorld = 0.45f;
+        line.color = engine::Color::RGBA8(255, 214, 64, 200);
+        line.sortingOrder = kOrderGuide;
+        (i == 0 ? guideLines.lineLeft : guideLines.lineRight) = &line;
+    }
 
     // The screen overlay: controls, hints, effects, panel. The controls are laid out by the set-up;
     // the rest is sized here for the reference screen's 1080 lines and scaled to this one.
@@ -555,14 +595,28 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
     SceneObject& panelTitle =
-        CreateUi(scene, "GameOverTitle", panel, {{0, 0.62f}, {1, 0.92f}, {0, 0}, {0, 0}});
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
              engine::Color::RGBA8(255, 176, 32));
+    SceneObject& summaryObj =
+        CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
+    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
     SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.3f, 0.3f}, {0.3f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
+    // Watching the drive again sits between trying again and leaving.
+    SceneObject& watch =
+        CreateUi(scene, "ClickWatchDrive", panel, {{0.5f, 0.27f}, {0.5f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    AddImage(watch, SpriteNamed("button_watch"));
+    auto& watchDrive = watch.AddComponent<WatchDrive>();
+    watchDrive.recorder = &recorder;
+    watch.AddComponent<engine::Button>().onClick = [&watchDrive] { watchDrive.ClickWatchDrive(); };
+    auto& summary = summaryObj.AddComponent<AttemptSummary>();
+    summary.recorder = &recorder;
+    summary.summaryLabel = &summaryLabel;
+    summary.watchDriveObject = &watch;
     SceneObject& title =
-        CreateUi(scene, "ClickGoTitle", panel, {{0.7f, 0.3f}, {0.7f, 0.3f}, {0, 0}, {200 * k, 200 * k}});
+        CreateUi(scene, "ClickGoTitle", panel, {{0.75f, 0.27f}, {0.75f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(title, SpriteNamed("button_title"));
     auto& gameOver = panel.AddComponent<GameOverPannel>();
     gameOver.backGroudAudio = &bgm;
@@ -612,20 +666,9 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         const Course course = LoadCourse(stage);
         paths[i] = course.autopilot;
         SceneObject& root = scene.CreateObject("Stage" + suffix);
-        for (size_t p = 0; p < course.paved.size(); ++p) {
-            const PavedArea& a = course.paved[p];
-            WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
-                      a.max - a.min, 0, kAsphalt, kOrderPaved);
-        }
-        for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
-            const CourseRect& r = course.pavedStrips[p];
-            WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
-                      r.rotationDeg, kAsphalt, kOrderPaved);
-        }
-        BuildMarkings(scene, root, course, "Stage" + suffix);
-        BuildObstacles(scene, root, course, "Stage" + suffix);
-        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, car);
-        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, car);
+        BuildCourseGround(scene, root, course, suffix);
+        SceneObject& first = BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, &car);
+        SceneObject& final = BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, &car);
         if (TargetsFit(i, course)) {
             AddTargetComponents(i, course, first, final, flow, scene);
         } else {
@@ -653,7 +696,10 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     setup.gameOverPannelObject = &panel;
     setup.buttonTitleObject = &homeObj;
     setup.loadSelectSceneObject = &loadSelectObj;
-    replay.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickReplayButton(); };
+    replay.AddComponent<engine::Button>().onClick = [&setup, &recorder] {
+        setup.ClickReplayButton();
+        recorder.BeginAttempt();
+    };
     title.AddComponent<engine::Button>().onClick = [&setup] { setup.ClickGoTitle(); };
 
     SceneObject& keys = scene.CreateObject("KeyboardDriver");
@@ -674,6 +720,19 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         pilot.gearObject = &gearObj;
         pilot.paths = std::move(paths);
     }
+}
+
+CourseView BuildCourseView(engine::Scene& scene, const std::string& stage) {
+    const std::string suffix = StageObjectSuffix(stage);
+    CourseView view;
+    view.course = LoadCourse(stage);
+    const Course& course = view.course;
+    SceneObject& root = scene.CreateObject("Stage" + suffix);
+    BuildCourseGround(scene, root, course, suffix);
+    BuildTarget(scene, root, course.firstTarget, "TargetFirst" + suffix, nullptr);
+    BuildTarget(scene, root, course.finalTarget, "TargetFinal" + suffix, nullptr);
+    view.root = &root;
+    return view;
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/StageGame/StartSetUp.h"
 #include "game/Test/AudioLoopTest.h"
 #include "game/Test/AudioTest.h"
+#include "game/scenes/DriveReplayScene.h"
 #include "game/scenes/PlayCarScene.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -136,6 +137,7 @@ void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     });
     scenes.Register("AudioTrial", BuildAudioTrial);
     scenes.Register("PlayCar", [options](engine::Scene& s) { BuildPlayCarScene(s, options); });
+    scenes.Register("DriveReplay", BuildDriveReplayScene);
 }
 
 }  // namespace game

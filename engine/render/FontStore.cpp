@@ -1,0 +1,116 @@
+#include "engine/render/FontStore.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/render/AssetWarnings.h"
+
+namespace engine {
+namespace {
+
+// Labels use a handful of sizes per font; fitting text to its box tries a few more.
+constexpr size_t kMaxOpenFonts = 48;
+constexpr int kMaxPixelSize = 1024;
+
+const std::string kNotoDir = "/usr/share/fonts/truetype/noto/";
+const std::string kCjkCollection = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+size_t Combine(size_t seed, size_t v) {
+    return seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+}  // namespace
+
+size_t FontStore::FontKeyHash::operator()(const FontSpec& f) const {
+    size_t h = std::hash<std::string>()(f.path);
+    h = Combine(h, static_cast<size_t>(f.faceIndex));
+    return Combine(h, static_cast<size_t>(f.pixelSize));
+}
+
+void FontStore::FontDeleter::operator()(TTF_Font* f) const {
+    if (f) TTF_CloseFont(f);
+}
+
+FontStore::FontStore() : fonts_(kMaxOpenFonts) {
+    ready_ = TTF_Init() == 0;
+    if (!ready_) AssetWarnings::WarnOnce("#ttf", std::string("text cannot be drawn: ") + TTF_GetError());
+}
+
+FontStore::~FontStore() {
+    fonts_.Clear();
+    if (ready_) TTF_Quit();
+}
+
+void FontStore::Clear() {
+    fonts_.Clear();
+}
+
+FontSpec FontStore::ScriptFont(Script script, int pixelSize) {
+    switch (script) {
+        case Script::Arabic:
+            return {kNotoDir + "NotoSansArabic-Regular.ttf", 0, pixelSize};
+        case Script::Hebrew:
+            return {kNotoDir + "NotoSansHebrew-Regular.ttf", 0, pixelSize};
+        case Script::Devanagari:
+            return {kNotoDir + "NotoSansDevanagari-Regular.ttf", 0, pixelSize};
+        case Script::Bengali:
+            return {kNotoDir + "NotoSansBengali-Regular.ttf", 0, pixelSize};
+        case Script::Thai:
+            return {kNotoDir + "NotoSansThai-Regular.ttf", 0, pixelSize};
+        case Script::Hangul:
+            return {kCjkCollection, 1, pixelSize};
+        case Script::Han:
+            return {kCjkCollection, 0, pixelSize};
+        default:
+            return {FontSpec{}.path, 0, pixelSize};
+    }
+}
+
+TTF_Font* FontStore::Open(const FontSpec& spec) {
+    // SDL_ttf's point sizes are pixels at its default 72 dpi.
+    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), spec.pixelSize, spec.faceIndex);
+    const std::string file = spec.path + "#" + std::to_string(spec.faceIndex);
+    if (font) {
+        if (openedSet_.insert(file).second) openedFiles_.push_back(file);
+    } else {
+        AssetWarnings::WarnOnce(file, "font " + spec.path + " (face " + std::to_string(spec.faceIndex) +
+                                          ") cannot be opened: " + TTF_GetError() +
+                                          "; using the default font");
+    }
+    return font;
+}
+
+TTF_Font* FontStore::Get(const FontSpec& spec) {
+    if (!ready_) return nullptr;
+    if (spec.pixelSize <= 0 || spec.pixelSize > kMaxPixelSize) {
+        AssetWarnings::WarnOnce("#fontsize" + std::to_string(spec.pixelSize),
+                                "font size " + std::to_string(spec.pixelSize) + " px is not drawable");
+        return nullptr;
+    }
+    if (OwnedFont* cached = fonts_.Find(spec)) {
+        if (*cached) return cached->get();
+    } else {
+        TTF_Font* font = Open(spec);
+        fonts_.Insert(spec, OwnedFont(font), 1);
+        if (font) return font;
+    }
+    const FontSpec fallback{FontSpec{}.path, 0, spec.pixelSize};
+    if (fallback == spec) return nullptr;
+    return Get(fallback);
+}
+
+bool FontStore::Provides(const FontSpec& spec, char32_t c) {
+    TTF_Font* font = Get(spec);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c));
+}
+
+FontSpec FontStore::Resolve(const FontSpec& primary, char32_t c, Script script) {
+    if (Provides(primary, c)) return primary;
+    const FontSpec own = ScriptFont(script, primary.pixelSize);
+    if (own != primary && Provides(own, c)) return own;
+    const FontSpec plain = ScriptFont(Script::Latin, primary.pixelSize);
+    if (plain != own && plain != primary && Provides(plain, c)) return plain;
+    // Nothing has it: the label's own font draws its missing-glyph box.
+    return primary;
+}
+
+}  // namespace engine

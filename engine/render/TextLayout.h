@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/UnicodeText.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class FontStore;
+
+// A text broken into lines and into runs that each have one font, one script and one direction,
+// laid out the way it reads: paragraphs split on '\n', directions resolved by the Unicode bidi
+// algorithm (FriBidi), so that Arabic runs right to left with its numbers and Latin words left
+// to right inside it; each run shaped by HarfBuzz (through SDL_ttf) for its script, so Arabic
+// letters join and Indic conjuncts form. Characters the label's font lacks are drawn by the Noto
+// font of their script.
+class TextLayout {
+public:
+    struct Run {
+        std::string utf8;  // the run's characters in reading (logical) order
+        size_t start = 0;  // code point offsets into the whole text
+        size_t end = 0;
+        FontSpec font;
+        Script script = Script::Common;
+        bool rtl = false;  // shaped and drawn right to left
+        int x = 0;         // left edge in the line
+        int width = 0;
+        int height = 0;
+    };
+    struct Line {
+        std::vector<Run> runs;  // left to right on screen
+        int x = 0;              // left edge in the block (the alignment)
+        int y = 0;              // top edge in the block
+        int width = 0;
+        int height = 0;
+        int baseline = 0;  // from the line's top
+    };
+
+    // Lays the text out. wrapWidthPx > 0 breaks lines to that width (between words; between
+    // characters where a script has no spaces); rtl makes every paragraph right to left, otherwise
+    // each takes the direction of its first strong letter.
+    static TextLayout Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
+                            bool rtl, FontStore& fonts);
+
+    // White text on a transparent surface of width() x height(), alpha as coverage; null when
+    // there is nothing to draw. The caller frees it.
+    SDL_Surface* Render(FontStore& fonts) const;
+
+    const std::vector<Line>& lines() const { return lines_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Runs of all lines.
+    size_t runCount() const;
+
+private:
+    std::vector<Line> lines_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace engine

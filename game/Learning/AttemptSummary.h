@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class SceneObject;
+class TextLabel;
+}  // namespace engine
+
+namespace game {
+
+class AttemptRecorder;
+struct DriveRecord;
+
+// The game-over panel's line on the attempt just ended: how long it lasted and what was hit.
+// It sits on the label inside the panel, so it is written each time the panel is shown.
+class AttemptSummary : public engine::Component {
+public:
+    AttemptRecorder* recorder = nullptr;
+    engine::TextLabel* summaryLabel = nullptr;
+    // The panel's button to the replay: shown only when the replay is on and a drive was kept.
+    engine::SceneObject* watchDriveObject = nullptr;
+
+    static std::string TextFor(const DriveRecord& record);
+
+    void OnEnable() override;
+};
+
+// The game-over panel's button that opens the replay of the attempt just ended; afterwards the
+// replay comes back to the driving scene for another try.
+class WatchDrive : public engine::Component {
+public:
+    AttemptRecorder* recorder = nullptr;
+
+    void ClickWatchDrive();
+};
+
+}  // namespace game

@@ -1,0 +1,120 @@
+// What the learning aids look like: the replay of a crash and of a clear, and the guide lines
+// while reversing into a bay.
+
+#include <filesystem>
+
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Renderer.h"
+#include "game/Learning/DriveRecord.h"
+#include "game/Learning/DriveReplay.h"
+#include "game/Learning/LearningSettings.h"
+#include "tests/scenarios/SessionFixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+
+struct LearningShots : scenario::Session {
+    std::string Shot(const std::string& name) {
+        std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+        const std::string path = std::string(DS_SCREENSHOT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(game->SaveScreenshot(path)) << path;
+        return path;
+    }
+    Color PixelAtWorld(Vec2 world) {
+        const Vec2 p = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
+        return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    static bool IsBlue(Color c) { return c.b > c.r + 0.3f && c.b > c.g + 0.1f; }
+    static bool IsOrange(Color c) { return c.r > c.b + 0.4f && c.r > c.g + 0.1f; }
+    static std::string Size(std::pair<int, int> s) {
+        return std::to_string(s.first) + "x" + std::to_string(s.second);
+    }
+    void Watch(std::shared_ptr<const game::DriveRecord> record) {
+        game->drives().toWatch = std::move(record);
+        game->engine().scenes().LoadScene("DriveReplay");
+        Frames(2);
+        ASSERT_EQ(SceneName(), "DriveReplay");
+    }
+    // A sample of the path that lies in the middle of a stretch of one direction.
+    const game::DriveSample* MidStretch(const game::DriveRecord& r, char gear) {
+        for (size_t i = 20; i + 20 < r.samples.size(); ++i) {
+            if (r.samples[i - 20].gear == gear && r.samples[i + 20].gear == gear &&
+                r.samples[i].gear == gear && std::abs(r.samples[i].speed) > 0.5f)
+                return &r.samples[i];
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(LearningShots, TheReplayOfACrashOn3_4ShowsThePathAndTheCrash) {
+    for (auto size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(Size(size));
+        Launch("PlayCar", "3_4", size);
+        Shift("r");
+        for (int i = 0; i < 60 * 30 && !dm().isGameOver; ++i) Frames(1);
+        ASSERT_TRUE(dm().isGameOver);
+        Seconds(1.5);
+        Shot("gameover_summary_3_4_" + Size(size));
+        Tap("Canvas/GameOverPannel/ClickWatchDrive");
+        Frames(2);
+        ASSERT_EQ(SceneName(), "DriveReplay");
+        Tap("Canvas/ClickSpeed4");
+        Seconds(8);
+        Shot("replay_crash_3_4_" + Size(size));
+        const auto drive = game->drives().LastOf("3_4");
+        const game::DriveSample* back = MidStretch(*drive, 'r');
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(IsOrange(PixelAtWorld(back->position))) << "the reversing stretch is drawn";
+        // The crash mark is drawn where the car hit.
+        const Color mark = PixelAtWorld(drive->crash.position);
+        EXPECT_GT(mark.r, 0.6f) << mark.r << " " << mark.g << " " << mark.b;
+    }
+}
+
+TEST_F(LearningShots, TheReplayOfAClearOn2_3ShowsForwardAndReverseAndTheHold) {
+    Launch("PlayCar", "2_3", {2636, 1080}, "{}", /*autopilot=*/true);
+    for (int i = 0; i < 120 * 60 && SceneName() == "PlayCar"; ++i) Frames(1);
+    const auto drive = game->drives().LastOf("2_3");
+    ASSERT_NE(drive, nullptr);
+    ASSERT_EQ(drive->outcome, game::DriveRecord::Outcome::Cleared);
+    Watch(drive);
+    Tap("Canvas/ClickSpeed2");
+    Seconds(drive->durationSec / 4);
+    Shot("replay_clear_2_3_half");
+    Seconds(drive->durationSec / 4 + 1);
+    Shot("replay_clear_2_3_end");
+    const game::DriveSample* ahead = MidStretch(*drive, 'd');
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_TRUE(IsBlue(PixelAtWorld(ahead->position))) << "the forward stretch is drawn";
+    ASSERT_EQ(drive->holds.size(), 1u);
+    EXPECT_TRUE(Get("HoldPose_0").activeSelf());
+}
+
+TEST_F(LearningShots, GuideLinesWhileReversingIntoThe3_1Bay) {
+    std::filesystem::create_directories(dir);
+    {
+        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        s.Set(game::LearningSettings::Aid::GuideLines, true);
+    }
+    Launch("PlayCar", "3_1", {2636, 1080}, "{}", /*autopilot=*/true);
+    int reversing = 0;
+    for (int i = 0; i < 120 * 60 && reversing < 90; ++i) {
+        Frames(1);
+        reversing = dm().gearPos == "r" && dm().speed < -0.3f ? reversing + 1 : 0;
+    }
+    ASSERT_EQ(reversing, 90);
+    Shot("guide_lines_3_1_reversing");
+    ASSERT_TRUE(Get("GuideLines/GuideLineLeft").activeSelf());
+    // The lines run behind the car: their far end is yellow paint on the ground.
+    auto& line = Comp<engine::LineRenderer>("GuideLines/GuideLineLeft");
+    const engine::Vec3 mid = line.GetPosition(line.positionCount() / 2);
+    const Color c = PixelAtWorld({mid.x, mid.y});
+    EXPECT_GT(c.r, 0.7f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_GT(c.g, 0.6f);
+    EXPECT_LT(c.b, 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// What the game keeps of each attempt: the lesson's progress, the drive for the replay, and the
+// guide lines drawn from the car's own turning law.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Learning/AttemptRecorder.h"
+#include "game/Learning/AttemptSummary.h"
+#include "game/Learning/DriveRecord.h"
+#include "game/Learning/DriveReplay.h"
+#include "game/Learning/GuideLines.h"
+#include "game/Learning/GuidePath.h"
+#include "game/Learning/LearningSettings.h"
+#include "game/Learning/ProgressBook.h"
+#include "tests/scenarios/SessionFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+struct Learning : scenario::Session {
+    engine::Transform& car() { return Get("CarImage").transform(); }
+    game::ProgressBook& book() { return game->progress(); }
+    void Place(Vec2 at, float headingDeg) {
+        car().SetPosition({at.x, at.y, 0});
+        car().SetRotation(headingDeg);
+        Get("Camera").transform().SetRotation(headingDeg);
+    }
+    // Into the stage's entry area: the trigger fires at the next physics step.
+    void PlaceIn(const std::string& target) {
+        Place(Get(target).transform().position().xy(), Get(target).transform().rotation());
+        Frames(3);
+    }
+    std::string ProgressFile() { return game::ProgressBook::PathBeside((dir / "prefs.json").string()); }
+};
+
+TEST_F(Learning, ACrashCountsAnAttemptAndACrashAndTheDriveEndsWhereTheCarStopped) {
+    Launch("PlayCar", "1_1");
+    Shift("r");  // creep backwards into the wall behind the start
+    for (int i = 0; i < 60 * 20 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    const Vec2 stoppedAt = car().position().xy();
+    Seconds(1);
+
+    const game::StageProgress p = book().Get("1_1");
+    EXPECT_EQ(p.attempts, 1);
+    EXPECT_EQ(p.crashes, 1);
+    EXPECT_EQ(p.clears, 0);
+    auto drive = game->drives().LastOf("1_1");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->outcome, game::DriveRecord::Outcome::Crashed);
+    EXPECT_EQ(drive->hitWhat, "wall");
+    EXPECT_LT((drive->crash.position - stoppedAt).Length(), 0.2f);
+    ASSERT_FALSE(drive->samples.empty());
+    EXPECT_LT((drive->samples.back().position - stoppedAt).Length(), 0.2f);
+    EXPECT_EQ(drive->samples.front().position, Vec2(0, 0));
+    bool reversed = false;
+    for (const auto& s : drive->samples) reversed = reversed || (s.gear == 'r' && s.speed < 0);
+    EXPECT_TRUE(reversed);
+
+    // A replay is a new attempt; the file holds what was counted.
+    Tap("Canvas/GameOverPannel/ClickReplayButton");
+    Frames(2);
+    EXPECT_EQ(game::ProgressBook(ProgressFile()).Get("1_1").attempts, 2);
+    EXPECT_EQ(game::ProgressBook(ProgressFile()).Get("1_1").crashes, 1);
+}
+
+TEST_F(Learning, AClearCountsWithItsTimeAndTheNextLessonIsSuggested) {
+    Launch("PlayCar", "1_1");
+    Seconds(2);
+    PlaceIn("Stage1_1/TargetFirst1_1");
+    PlaceIn("Stage1_1/TargetFinal1_1");
+    ASSERT_TRUE(dm().clearStage);
+    const game::StageProgress p = book().Get("1_1");
+    EXPECT_EQ(p.attempts, 1);
+    EXPECT_EQ(p.clears, 1);
+    EXPECT_NEAR(p.bestClearMs, 2050, 60);
+    EXPECT_EQ(book().SuggestedStage(), "1_2");
+    EXPECT_EQ(game->drives().LastOf("1_1")->outcome, game::DriveRecord::Outcome::Cleared);
+    Seconds(2.5);  // the clear still leads back to the selection
+    EXPECT_EQ(SceneName(), "SelectStage");
+}
+
+TEST_F(Learning, AnAutopilotClearIsKeptForWatchingButNeverCounted) {
+    Launch("PlayCar", "2_3", {2636, 1080}, "{}", /*autopilot=*/true);
+    for (int i = 0; i < 120 * 60 && SceneName() == "PlayCar"; ++i) Frames(1);
+    ASSERT_EQ(SceneName(), "SelectStage");
+    const game::StageProgress p = book().Get("2_3");
+    EXPECT_EQ(p.attempts, 0);
+    EXPECT_EQ(p.clears, 0);
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile()));
+    auto drive = game->drives().LastOf("2_3");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->outcome, game::DriveRecord::Outcome::Cleared);
+    ASSERT_EQ(drive->holds.size(), 1u);  // the hold box's judged moment
+}
+
+TEST_F(Learning, ADamagedProgressFileIsSetAsideAndTheGameCountsAfresh) {
+    std::ofstream(ProgressFile()) << "{\"1_1.attempts\": [[[[";
+    Launch("PlayCar", "1_1");
+    EXPECT_EQ(book().Get("1_1").attempts, 1);
+    EXPECT_TRUE(std::filesystem::exists(ProgressFile()));
+    EXPECT_EQ(game::ProgressBook(ProgressFile()).Get("1_1").attempts, 1);
+    // The preference file is never touched by any of it.
+    std::ifstream prefs(dir / "prefs.json");
+    std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    EXPECT_EQ(text.find("attempts"), std::string::npos);
+}
+
+TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
+    {
+        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        s.Set(game::LearningSettings::Aid::Progress, false);
+    }
+    Launch("PlayCar", "1_1");
+    Seconds(1);
+    EXPECT_EQ(book().Get("1_1").attempts, 0);
+}
+
+// The guide lines show where the car will go: drive that far and the car is where they said.
+TEST_F(Learning, GuideLinesMatchThePathTheCarThenDrives) {
+    {
+        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        s.Set(game::LearningSettings::Aid::GuideLines, true);
+    }
+    struct Case {
+        const char* gear;
+        float wheelClockwiseDeg;
+    };
+    for (const Case& c : {Case{"d", 0}, Case{"d", -300}, Case{"d", 450}, Case{"r", -520}, Case{"r", 200}}) {
+        SCOPED_TRACE(std::string(c.gear) + " " + std::to_string(c.wheelClockwiseDeg));
+        Launch("PlayCar", "1_1");
+        Get("Stage1_1").SetActive(false);                            // open ground
+        EXPECT_FALSE(Get("GuideLines/GuideLineLeft").activeSelf());  // not in P
+        if (std::string(c.gear) == "d") {
+            ShiftToDrive();
+        } else {
+            Shift("r");
+        }
+        if (c.wheelClockwiseDeg != 0) TurnWheel(c.wheelClockwiseDeg);
+        Down(41, Centre("Canvas/PedalBreak"));  // stand still while the lines are read
+        Seconds(1.0);
+        ASSERT_TRUE(Get("GuideLines/GuideLineLeft").activeSelf());
+        const float angle = dm().handleAngle;
+        const game::GuidePose start{car().position().xy(), car().rotation()};
+        auto& left = Comp<engine::LineRenderer>("GuideLines/GuideLineLeft");
+        ASSERT_EQ(left.positionCount(), game::GuideLines::kSegments + 1u);
+        // The lines run from the car's corners; the axle's own path is the same law.
+        const float sign = std::string(c.gear) == "d" ? 1.0f : -1.0f;
+        const auto axle = game::GuideLine(start, angle, sign * game::GuideLines::kReach, {0, 0}, 4);
+        const engine::Vec3 first = left.GetPosition(0);
+        EXPECT_LT((Vec2{first.x, first.y} - start.position).Length(), 14.0f);
+        Up(41, Centre("Canvas/PedalBreak"));
+        // Creep until the car has covered the lines' reach along its path.
+        float travelled = 0;
+        Vec2 at = car().position().xy();
+        while (travelled < game::GuideLines::kReach) {
+            Frames(1);
+            travelled += (car().position().xy() - at).Length();
+            at = car().position().xy();
+            ASSERT_FALSE(dm().isGameOver);
+        }
+        EXPECT_NEAR(dm().handleAngle, angle, 1.0f);  // the hand held the wheel
+        EXPECT_LT((at - axle.back()).Length(), 0.6f)
+            << "ended at " << at.x << "," << at.y << " predicted " << axle.back().x << "," << axle.back().y;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Replay : Learning {
+    // Backs into whatever stands behind the start of `stage` and waits for the game-over panel.
+    void CrashBackwards(const std::string& stage) {
+        Launch("PlayCar", stage);
+        Shift("r");
+        for (int i = 0; i < 60 * 30 && !dm().isGameOver; ++i) Frames(1);
+        ASSERT_TRUE(dm().isGameOver) << "never crashed";
+        Seconds(1.5);  // the crash effect, then the panel
+        ASSERT_TRUE(Get("Canvas/GameOverPannel").activeSelf());
+    }
+};
+
+TEST_F(Replay, TheGameOverPanelSaysHowLongAndWhatWasHitAndOpensTheReplay) {
+    CrashBackwards("1_1");
+    const std::string summary = Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text;
+    const auto drive = game->drives().LastOf("1_1");
+    EXPECT_EQ(summary, game::AttemptSummary::TextFor(*drive));
+    EXPECT_NE(summary.find("Time: "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Hit: a wall"), std::string::npos) << summary;
+    EXPECT_TRUE(Get("Canvas/GameOverPannel/ClickWatchDrive").activeInHierarchy());
+
+    Tap("Canvas/GameOverPannel/ClickWatchDrive");
+    Frames(2);
+    ASSERT_EQ(SceneName(), "DriveReplay");
+    EXPECT_TRUE(Get("CrashMark").activeSelf());
+    EXPECT_LT((Get("CrashMark").transform().position().xy() - drive->crash.position).Length(), 1e-3f);
+    // At 4x the drive plays in a quarter of its time and stops where the car stopped.
+    Tap("Canvas/ClickSpeed4");
+    EXPECT_TRUE(Get("Canvas/ClickSpeed4/Selected").activeSelf());
+    EXPECT_FALSE(Get("Canvas/ClickSpeed1/Selected").activeSelf());
+    auto& replay = Comp<game::DriveReplay>("DriveReplay");
+    Seconds(drive->durationSec / 4 + 0.2);
+    EXPECT_TRUE(replay.finished());
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.back().position).Length(),
+              1e-3f);
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayOutcome").text.rfind("Crashed after ", 0), 0u);
+    // Back goes to another try at the same lesson.
+    Tap("Canvas/ClickBack");
+    Frames(2);
+    EXPECT_EQ(SceneName(), "PlayCar");
+    EXPECT_EQ(dm().satageNow, "1_1");
+    EXPECT_FALSE(dm().isGameOver);
+}
+
+TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
+    CrashBackwards("1_1");
+    const auto drive = game->drives().LastOf("1_1");
+    Tap("Canvas/GameOverPannel/ClickWatchDrive");
+    Frames(2);
+    auto& replay = Comp<game::DriveReplay>("DriveReplay");
+    Seconds(drive->durationSec * 0.5);
+    EXPECT_FALSE(replay.finished());
+    const game::DriveSample half = drive->At(replay.playbackTime());
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - half.position).Length(), 1e-3f);
+    Tap("Canvas/ClickWatchAgain");
+    EXPECT_LT(replay.playbackTime(), 0.1f);
+    EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.front().position).Length(),
+              0.5f);
+}
+
+TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
+    {
+        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        s.Set(game::LearningSettings::Aid::DriveReplay, false);
+        s.Set(game::LearningSettings::Aid::AttemptSummary, false);
+    }
+    CrashBackwards("1_1");
+    EXPECT_FALSE(Get("Canvas/GameOverPannel/ClickWatchDrive").activeSelf());
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text, "");
+}
+
+}  // namespace

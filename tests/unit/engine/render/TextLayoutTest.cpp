@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/render/FontStore.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/UnicodeText.h"
+#include "tests/unit/engine/render/support/RenderTestSupport.h"
+
+namespace {
+
+using engine::FontSpec;
+using engine::Renderer;
+using engine::TextAlign;
+using engine::TextLayout;
+using engine::TextStyle;
+using namespace rendertest;
+
+const std::string kNoto = "/usr/share/fonts/truetype/noto/";
+const FontSpec kLatin{kNoto + "NotoSans-Regular.ttf", 0, 32};
+const FontSpec kArabic{kNoto + "NotoSansArabic-Regular.ttf", 0, 32};
+const FontSpec kDevanagari{kNoto + "NotoSansDevanagari-Regular.ttf", 0, 32};
+const FontSpec kThai{kNoto + "NotoSansThai-Regular.ttf", 0, 32};
+const FontSpec kJapanese{"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, 32};
+
+const std::string kMarhaba = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7";  // "hello", five joined letters
+
+// The runs of a layout in reading order, and the text of each line put back together.
+std::vector<std::string> LineTexts(const TextLayout& layout) {
+    std::vector<std::string> out;
+    for (const auto& line : layout.lines()) {
+        std::vector<TextLayout::Run> runs = line.runs;
+        std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+        std::string text;
+        for (const auto& r : runs) text += r.utf8;
+        out.push_back(text);
+    }
+    return out;
+}
+
+const TextLayout::Run* RunAt(const TextLayout& layout, size_t codePoint) {
+    for (const auto& line : layout.lines()) {
+        for (const auto& r : line.runs) {
+            if (codePoint >= r.start && codePoint < r.end) return &r;
+        }
+    }
+    return nullptr;
+}
+
+class TextLayoutTest : public HeadlessTest {
+protected:
+    void ConfigureOptions(Renderer::Options& options) override {
+        options.width = kW;
+        options.height = kH;
+    }
+    static constexpr int kW = 400, kH = 120;
+
+    int Width(const std::string& text, const FontSpec& font) {
+        return static_cast<int>(renderer_->MeasureText(text, font).x);
+    }
+    // Ink (0..1) of each pixel of the frame's rows y0..y1 and columns x0..x1.
+    std::vector<float> Ink(int x0, int x1, int y0, int y1) {
+        std::vector<float> ink;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) ink.push_back(renderer_->ReadPixel(x, y).g);
+        }
+        return ink;
+    }
+    void DrawLeft(const std::string& text, const FontSpec& font, bool rtl) {
+        TextStyle style;
+        style.valign = engine::TextVAlign::Top;
+        style.rtl = rtl;
+        Frame([&](Renderer& r) { r.DrawText(text, font, kWhite, Rect(10, 0, kW - 10, kH), style); });
+    }
+};
+
+float Difference(const std::vector<float>& a, const std::vector<float>& b) {
+    float d = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) d += std::abs(a[i] - b[i]);
+    return d;
+}
+
+TEST_F(TextLayoutTest, ArabicReadsRightToLeftWithItsNumbersInOrder) {
+    const std::string text = kMarhaba + " 123";
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right-to-left label" : "plain label");
+        TextStyle style;
+        style.rtl = rtl;
+        const TextLayout layout = renderer_->LayoutText(text, kArabic, style);
+        ASSERT_EQ(layout.lines().size(), 1u);
+        const TextLayout::Run* word = RunAt(layout, 0);
+        const TextLayout::Run* digits = RunAt(layout, 6);
+        ASSERT_TRUE(word && digits);
+        EXPECT_TRUE(word->rtl);
+        EXPECT_FALSE(digits->rtl) << "numbers run left to right inside Arabic";
+        // The first letter read is the rightmost on screen; the number comes after it, on its left.
+        EXPECT_GT(word->x, digits->x);
+        EXPECT_EQ(word->x + word->width, layout.width());
+    }
+
+    // On screen: the left end of the drawn text is "123" exactly as drawn alone, not "321".
+    const int digitsWidth = Width("123", kArabic);
+    DrawLeft(text, kArabic, true);
+    const std::vector<float> drawn = Ink(10, 10 + digitsWidth, 0, kH);
+    DrawLeft("123", kArabic, false);
+    const std::vector<float> inOrder = Ink(10, 10 + digitsWidth, 0, kH);
+    DrawLeft("321", kArabic, false);
+    const std::vector<float> reversed = Ink(10, 10 + digitsWidth, 0, kH);
+    float total = 0;
+    for (float v : inOrder) total += v;
+    ASSERT_GT(total, 50);
+    EXPECT_LT(Difference(drawn, inOrder), 0.05f * total);
+    EXPECT_GT(Difference(drawn, reversed), 0.3f * total);
+}
+
+TEST_F(TextLayoutTest, TheFirstArabicLetterReadIsDrawnAtTheRight) {
+    // DAL then REH: neither joins the letter after it, so each keeps its own shape and can be
+    // compared with itself drawn alone. Drawn right-aligned, the right end of the pair is DAL.
+    const std::string dal = "\xd8\xaf", reh = "\xd8\xb1";
+    auto drawRight = [&](const std::string& text) {
+        TextStyle style;
+        style.valign = engine::TextVAlign::Top;
+        style.align = TextAlign::Right;
+        style.rtl = true;
+        Frame([&](Renderer& r) { r.DrawText(text, kArabic, kWhite, Rect(10, 0, kW - 10, kH), style); });
+    };
+    const int w = std::max(Width(dal, kArabic), Width(reh, kArabic));
+    drawRight(dal + reh);
+    const std::vector<float> pair = Ink(kW - 10 - w, kW - 10, 0, kH);
+    drawRight(dal);
+    const std::vector<float> first = Ink(kW - 10 - w, kW - 10, 0, kH);
+    drawRight(reh);
+    const std::vector<float> second = Ink(kW - 10 - w, kW - 10, 0, kH);
+    EXPECT_LT(Difference(pair, first), Difference(pair, second) * 0.5f);
+}
+
+TEST_F(TextLayoutTest, ArabicLettersJoin) {
+    // Joined, a letter takes its narrow initial, medial or final form; alone, its wide isolated one.
+    const std::string beh = "\xd8\xa8";
+    int isolated = 0;
+    for (const std::string letter : {"\xd9\x85", "\xd8\xb1", "\xd8\xad", "\xd8\xa8", "\xd8\xa7"})
+        isolated += Width(letter, kArabic);
+    EXPECT_LT(Width(kMarhaba, kArabic), 0.85f * isolated);
+    EXPECT_LT(Width(beh + beh + beh, kArabic), 0.7f * 3 * Width(beh, kArabic));
+
+    // And the joined word has no gap in it: every column between its ends has ink.
+    DrawLeft(beh + beh + beh + beh, kArabic, true);
+    int first = kW, last = -1;
+    std::vector<bool> inked(kW, false);
+    for (int x = 0; x < kW; ++x) {
+        for (int y = 0; y < kH && !inked[static_cast<size_t>(x)]; ++y)
+            inked[static_cast<size_t>(x)] = renderer_->ReadPixel(x, y).g > 0.2f;
+        if (inked[static_cast<size_t>(x)]) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
+    ASSERT_LT(first, last);
+    for (int x = first; x <= last; ++x) EXPECT_TRUE(inked[static_cast<size_t>(x)]) << "gap at column " << x;
+}
+
+TEST_F(TextLayoutTest, IndicConjunctsAndVowelSignsAreShaped) {
+    // KA + VIRAMA + SSA makes one conjunct, narrower than its parts set side by side.
+    const int parts = Width("\xe0\xa4\x95", kDevanagari) + Width("\xe0\xa5\x8d", kDevanagari) +
+                      Width("\xe0\xa4\xb7", kDevanagari);
+    EXPECT_LT(Width("\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", kDevanagari), 0.8f * parts);
+    // The vowel sign I is written before its consonant though it follows it: the pair drawn
+    // shaped starts with the sign's stem, left of where the consonant alone starts.
+    DrawLeft("\xe0\xa4\x95\xe0\xa4\xbf", kDevanagari, false);  // KI
+    const std::vector<float> ki = Ink(10, 10 + Width("\xe0\xa4\x95", kDevanagari), 0, kH);
+    DrawLeft("\xe0\xa4\x95", kDevanagari, false);
+    const std::vector<float> ka = Ink(10, 10 + Width("\xe0\xa4\x95", kDevanagari), 0, kH);
+    float total = 0;
+    for (float v : ka) total += v;
+    EXPECT_GT(Difference(ki, ka), 0.3f * total) << "the sign is not placed before the consonant";
+    // Bengali: KA + VIRAMA + SSA too.
+    const FontSpec bengali{kNoto + "NotoSansBengali-Regular.ttf", 0, 32};
+    const int bParts =
+        Width("\xe0\xa6\x95", bengali) + Width("\xe0\xa7\x8d", bengali) + Width("\xe0\xa6\xb7", bengali);
+    EXPECT_LT(Width("\xe0\xa6\x95\xe0\xa7\x8d\xe0\xa6\xb7", bengali), 0.8f * bParts);
+}
+
+TEST_F(TextLayoutTest, ScriptsWithoutSpacesWrapBetweenLetters) {
+    struct Case {
+        const char* what;
+        std::string text;
+        FontSpec font;
+        int wrap;
+    };
+    const Case cases[] = {
+        {"thai",
+         "\xe0\xb8\x81\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb8\x96\xe0\xb8\xad\xe0\xb8\xa2\xe0\xb8\x88\xe0\xb8\xad"
+         "\xe0"
+         "\xb8\x94\xe0\xb8\xa3\xe0\xb8\x96\xe0\xb9\x83\xe0\xb8\xab\xe0\xb9\x89\xe0\xb8\xad\xe0\xb8\xa2\xe0"
+         "\xb8"
+         "\xb9\xe0\xb9\x88\xe0\xb9\x83\xe0\xb8\x99\xe0\xb8\x81\xe0\xb8\xa3\xe0\xb8\xad\xe0\xb8\x9a",
+         kThai, 120},
+        {"japanese",
+         "\xe6\x9e\xa0\xe3\x81\xae\xe4\xb8\xad\xe3\x81\xa7\xe6\xad\xa2\xe3\x81\xbe\xe3\x82\x8a\xe3\x80\x81"
+         "\xe3\x82\xae\xe3\x82\xa2\xe3\x82\x92P\xe3\x81\xab\xe5\x85\xa5\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x97"
+         "\xe3\x82\x87\xe3\x81\x86\xe3\x80\x82",
+         kJapanese, 150},
+        {"chinese",
+         "\xe8\xaf\xb7\xe5\x9c\xa8\xe6\xa1\x86\xe5\x86\x85\xe5\x81\x9c\xe8\xbd\xa6\xef\xbc\x8c\xe5\xb9\xb6"
+         "\xe5"
+         "\x9c\xa8\x31\x30\xe7\xa7\x92\xe5\x86\x85\xe6\x8c\x82\xe5\x85\xa5\x50\xe6\x8c\xa1\xe3\x80\x82",
+         FontSpec{kJapanese.path, 2, 32}, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStyle style;
+        style.wrap = true;
+        const TextLayout layout = renderer_->LayoutText(c.text, c.font, style, static_cast<float>(c.wrap));
+        const std::vector<std::string> lines = LineTexts(layout);
+        ASSERT_GE(lines.size(), 3u);
+        std::string joined;
+        for (const std::string& l : lines) joined += l;
+        EXPECT_EQ(joined, c.text) << "no character lost or repeated";
+        for (const auto& line : layout.lines()) EXPECT_LE(line.width, c.wrap);
+        for (const std::string& l : lines) {
+            const std::u32string cps = engine::DecodeUtf8(l);
+            ASSERT_FALSE(cps.empty());
+            EXPECT_FALSE(engine::IsCombining(cps.front())) << "a line starts with a mark: " << l;
+            EXPECT_NE(cps.front(), U'\u3001') << l;
+            EXPECT_NE(cps.front(), U'\u3002') << l;
+            EXPECT_NE(cps.front(), U'\uFF0C') << l;
+            EXPECT_NE(cps.back(), U'\u0E40') << "a leading vowel ends a line: " << l;
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, WrappedRightToLeftLinesAlignAtTheRight) {
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += kMarhaba + " ";
+    TextStyle style;
+    style.wrap = true;
+    style.rtl = true;
+    style.align = TextAlign::Right;
+    const TextLayout layout = renderer_->LayoutText(text, kArabic, style, 260);
+    ASSERT_GE(layout.lines().size(), 2u);
+    for (const auto& line : layout.lines()) {
+        EXPECT_LE(line.width, 260);
+        EXPECT_EQ(line.x + line.width, layout.width());
+    }
+    // The first word read is on the first line.
+    EXPECT_EQ(RunAt(layout, 0), &layout.lines()[0].runs.back());
+}
+
+TEST_F(TextLayoutTest, CharactersAFontLacksComeFromTheirScriptsFont) {
+    struct Case {
+        const char* what;
+        std::string text;
+        FontSpec font;
+        size_t probe;  // a code point whose run is checked
+        std::string expectedFont;
+    };
+    const Case cases[] = {
+        {"Latin word inside Arabic", kMarhaba + " OK", kArabic, 6, kLatin.path},
+        {"digits inside Arabic stay Arabic", kMarhaba + " 12", kArabic, 6, kArabic.path},
+        {"digits in Thai", "\xe0\xb8\x81 10", kThai, 2, kLatin.path},
+        {"Arabic in an English label", "Hi " + kMarhaba, kLatin, 3, kArabic.path},
+        {"Latin inside Japanese stays Japanese", "\xe3\x81\x82P", kJapanese, 1, kJapanese.path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextLayout layout = renderer_->LayoutText(c.text, c.font, TextStyle{});
+        const TextLayout::Run* run = RunAt(layout, c.probe);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->font.path, c.expectedFont);
+        EXPECT_EQ(run->font.pixelSize, c.font.pixelSize);
+    }
+}
+
+TEST_F(TextLayoutTest, ParagraphsAndBlankLinesKeepTheirPlaces) {
+    const TextLayout layout = renderer_->LayoutText("First\n\nThird\r\n", kLatin, TextStyle{});
+    ASSERT_EQ(layout.lines().size(), 4u);
+    EXPECT_EQ(LineTexts(layout), (std::vector<std::string>{"First", "", "Third", ""}));
+    for (size_t i = 1; i < layout.lines().size(); ++i)
+        EXPECT_EQ(layout.lines()[i].y, layout.lines()[i - 1].y + layout.lines()[i - 1].height);
+}
+
+TEST_F(TextLayoutTest, AWordLongerThanTheLineIsCutBetweenLetters) {
+    TextStyle style;
+    style.wrap = true;
+    const std::string word = "Fahrschulunterrichtsstunde";
+    const TextLayout layout = renderer_->LayoutText(word, kLatin, style, 90);
+    ASSERT_GE(layout.lines().size(), 3u);
+    std::string joined;
+    for (const std::string& l : LineTexts(layout)) joined += l;
+    EXPECT_EQ(joined, word);
+    for (const auto& line : layout.lines()) EXPECT_LE(line.width, 90);
+    // Even a box narrower than one letter gets every letter, one per line.
+    EXPECT_EQ(renderer_->LayoutText("WW", kLatin, style, 3).lines().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/Learning/LearningSettings.h"
+#include "game/Learning/ProgressBook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgressBookTest : ::testing::Test {
+    fs::path dir;
+    std::string path;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ds_progress_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "prefs.progress.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+};
+
+TEST(ProgressBookPath, LiesBesideThePreferencesAndNeverIsThem) {
+    struct Case {
+        const char* prefs;
+        const char* progress;
+        const char* settings;
+    };
+    for (const Case& c : {Case{"/a/prefs.json", "/a/prefs.progress.json", "/a/prefs.settings.json"},
+                          Case{"/a/b", "/a/b.progress.json", "/a/b.settings.json"},
+                          Case{"x.json", "x.progress.json", "x.settings.json"},
+                          Case{"/a/prefs.progress.json", "/a/prefs.progress.progress.json",
+                               "/a/prefs.progress.settings.json"}}) {
+        EXPECT_EQ(game::ProgressBook::PathBeside(c.prefs), c.progress) << c.prefs;
+        EXPECT_EQ(game::LearningSettings::PathBeside(c.prefs), c.settings) << c.prefs;
+        EXPECT_NE(game::ProgressBook::PathBeside(c.prefs), c.prefs);
+    }
+}
+
+TEST_F(ProgressBookTest, CountsAttemptsCrashesAndClearsAndKeepsTheBestTime) {
+    {
+        game::ProgressBook book(path);
+        book.RecordAttempt("2_3");
+        book.RecordCrash("2_3");
+        book.RecordAttempt("2_3");
+        book.RecordClear("2_3", 41.25);
+        book.RecordAttempt("2_3");
+        book.RecordClear("2_3", 55.0);  // slower: the best stays
+    }
+    game::ProgressBook again(path);  // read back from the file
+    const game::StageProgress p = again.Get("2_3");
+    EXPECT_EQ(p.attempts, 3);
+    EXPECT_EQ(p.crashes, 1);
+    EXPECT_EQ(p.clears, 2);
+    EXPECT_EQ(p.bestClearMs, 41250);
+    EXPECT_EQ(again.Get("1_1").attempts, 0);
+}
+
+TEST_F(ProgressBookTest, FreeParkingAndUnknownStagesAreNotRecorded) {
+    game::ProgressBook book(path);
+    for (const char* stage : {"free_parking", "9_9", "", "../x"}) {
+        book.RecordAttempt(stage);
+        book.RecordClear(stage, 3);
+        EXPECT_EQ(book.Get(stage).attempts, 0) << stage;
+    }
+    EXPECT_FALSE(fs::exists(path));  // nothing was ever written
+}
+
+TEST_F(ProgressBookTest, TheSuggestedLessonIsTheFirstNotYetCleared) {
+    game::ProgressBook book(path);
+    EXPECT_EQ(book.SuggestedStage(), "1_1");
+    book.RecordClear("1_1", 10);
+    book.RecordClear("2_1", 10);  // out of order: 1_2 is still the one to do
+    EXPECT_EQ(book.SuggestedStage(), "1_2");
+    for (const char* s : {"1_2", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"})
+        book.RecordClear(s, 10);
+    EXPECT_EQ(book.SuggestedStage(), "");
+}
+
+TEST_F(ProgressBookTest, StoredValuesOutOfRangeAreReadAsSafeOnesAndCountersSaturate) {
+    Write(R"({"1_1.attempts": -5, "1_1.clears": 2147483647, "1_1.best_ms": -1,
+              "1_2.attempts": "12", "1_2.best_ms": 999999999, "1_2.clears": 1,
+              "2_1.best_ms": 5000})");
+    game::ProgressBook book(path);
+    EXPECT_EQ(book.Get("1_1").attempts, 0);
+    EXPECT_EQ(book.Get("1_1").bestClearMs, 0);
+    book.RecordClear("1_1", 1);
+    EXPECT_EQ(book.Get("1_1").clears, INT_MAX);  // saturated, not wrapped
+    book.RecordAttempt("1_1");
+    EXPECT_EQ(book.Get("1_1").attempts, 1);  // counting on from the safe value
+    EXPECT_EQ(book.Get("1_2").attempts, 12);
+    EXPECT_EQ(book.Get("1_2").bestClearMs, 0);  // longer than a day: not a time
+    EXPECT_EQ(book.Get("2_1").bestClearMs, 0);  // a best time without a clear is not shown
+    for (double bad : {0.0, -3.0, std::nan(""), 1e30}) {
+        game::ProgressBook b((dir / "other.json").string());
+        b.RecordClear("3_1", bad);
+        EXPECT_EQ(b.Get("3_1").clears, 1);
+        EXPECT_LE(b.Get("3_1").bestClearMs, 24 * 60 * 60 * 1000);
+        fs::remove(dir / "other.json");
+    }
+}
+
+TEST_F(ProgressBookTest, ADamagedFileIsSetAsideAndCountingStartsAfresh) {
+    Write("{\"1_1.attempts\": 4, ");
+    game::ProgressBook book(path);
+    EXPECT_EQ(book.Get("1_1").attempts, 0);
+    book.RecordAttempt("1_1");
+    bool setAside = false;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find("damaged") != std::string::npos) setAside = true;
+    EXPECT_TRUE(setAside);
+    EXPECT_EQ(game::ProgressBook(path).Get("1_1").attempts, 1);
+}
+
+TEST_F(ProgressBookTest, SettingsDefaultToOnExceptTheGuideLines) {
+    using Aid = game::LearningSettings::Aid;
+    const std::string settingsPath = (dir / "prefs.settings.json").string();
+    {
+        game::LearningSettings s(settingsPath);
+        EXPECT_TRUE(s.Get(Aid::Progress));
+        EXPECT_TRUE(s.Get(Aid::DriveReplay));
+        EXPECT_TRUE(s.Get(Aid::AttemptSummary));
+        EXPECT_FALSE(s.Get(Aid::GuideLines));
+        s.Set(Aid::GuideLines, true);
+        s.Set(Aid::Progress, false);
+    }
+    game::LearningSettings back(settingsPath);
+    EXPECT_TRUE(back.Get(Aid::GuideLines));
+    EXPECT_FALSE(back.Get(Aid::Progress));
+    std::ofstream(settingsPath) << R"({"guide_lines": "yes", "progress": 1})";
+    game::LearningSettings odd(settingsPath);
+    EXPECT_FALSE(odd.Get(Aid::GuideLines));  // neither "true" nor "false": the default
+    EXPECT_TRUE(odd.Get(Aid::Progress));
+}
+
+}  // namespace
