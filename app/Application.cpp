@@ -12,8 +12,10 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/OutputPaths.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
+#include "app/StopSignals.h"
 #include "app/WindowState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -356,9 +358,26 @@ int RunApplication(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
-    if (cl.logFile && !engine::Log::OpenFile(*cl.logFile)) return Fail("--log: cannot write " + *cl.logFile);
+    StopSignals::Install();
 
     const std::string dataDir = cl.dataDir.value_or((ProgramDir() / "data").string());
+    const std::string prefsFile = cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath());
+    const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
+    OutputPaths outputs;
+    outputs.AddInputFile("the preference file", prefsFile);
+    outputs.AddInputFile("the service settings", servicesFile);
+    if (cl.scriptFile) outputs.AddInputFile("the script", *cl.scriptFile);
+    outputs.AddInputFolder("the data folder", dataDir);
+    std::vector<std::pair<std::string, std::string>> written;
+    if (cl.logFile) written.emplace_back("--log", *cl.logFile);
+    if (cl.dumpStateFile) written.emplace_back("--dump-state", *cl.dumpStateFile);
+    for (const auto& shot : cl.screenshots) written.emplace_back("--screenshot", shot.path);
+    for (const auto& [option, path] : written) {
+        if (auto clash = outputs.Check(option, path)) return Fail(*clash);
+    }
+
+    if (cl.logFile && !engine::Log::OpenFile(*cl.logFile)) return Fail("--log: cannot write " + *cl.logFile);
+
     engine::DataFolder data(dataDir);
     if (!data.Exists()) return Fail("data folder not found: " + dataDir + " (use --data DIR)");
 
@@ -367,8 +386,12 @@ int RunApplication(int argc, char** argv) {
         std::string error;
         script = ScriptPlayer::Load(*cl.scriptFile, error);
         if (!script) return Fail("--script: " + error);
+        for (const auto& e : script->events()) {
+            if (e.kind != ScriptPlayer::Event::Kind::Screenshot && e.kind != ScriptPlayer::Event::Kind::Dump)
+                continue;
+            if (auto clash = outputs.Check("--script", e.file)) return Fail(*clash);
+        }
     }
-    const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
     if (cl.servicesFile && !std::filesystem::exists(*cl.servicesFile)) {
         return Fail("--services: no such file " + *cl.servicesFile);
     }
@@ -390,7 +413,7 @@ int RunApplication(int argc, char** argv) {
         GameSession::Config config;
         config.headless = cl.headless;
         config.dataDir = dataDir;
-        config.prefsFile = cl.prefsFile.value_or("");
+        config.prefsFile = prefsFile;
         config.servicesFile = servicesFile;
         if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
         config.network = cl.network;
@@ -426,7 +449,7 @@ int RunApplication(int argc, char** argv) {
         };
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
 
-        while (!eng.loop().quitRequested()) {
+        while (!eng.loop().quitRequested() && !StopSignals::Received()) {
             if (cl.secondsLimit && runSec + 1e-9 >= *cl.secondsLimit) break;
             if (windowInput) {
                 // A paused game waits for the window instead of spinning.
@@ -476,6 +499,11 @@ int RunApplication(int argc, char** argv) {
                                  shot.path);
         }
         if (cl.dumpStateFile && !WriteStateDump(eng, *cl.dumpStateFile)) result = 1;
+        if (const int signalNumber = StopSignals::Received()) {
+            // Every preference was written when it changed; nothing more is owed before exiting.
+            engine::Log::Info("stopped by signal " + std::to_string(signalNumber));
+            result = 128 + signalNumber;
+        }
     }
     SDL_Quit();
     engine::Log::CloseFile();

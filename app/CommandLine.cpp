@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "game/StageGame/StartSetUp.h"
 
 namespace app {
 namespace {
@@ -51,9 +54,12 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
                 out.dumpStateFile = v;
             else if (a == "--scene")
                 out.scene = v;
-            else if (a == "--stage")
+            else if (a == "--stage") {
+                const auto& ids = game::StartSetUp::kStageIds;
+                if (std::find(ids.begin(), ids.end(), v) == ids.end())
+                    return fail("--stage: unknown stage \"" + v + "\" (1_1 ... 3_6 or free_parking)");
                 out.stage = v;
-            else if (a == "--log")
+            } else if (a == "--log")
                 out.logFile = v;
             else
                 out.servicesFile = v;
@@ -79,14 +85,15 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             out.size = {w, h};
         } else if (a == "--fixed-dt") {
             double d = 0;
-            if (!value(v) || !ParseDouble(v, d) || d <= 0 || d > 1) {
-                return fail("--fixed-dt: expected seconds per frame in (0, 1], got \"" + v + "\"");
+            // Below 0.1 ms a frame's time rounds away in the float clock and the run never ends.
+            if (!value(v) || !ParseDouble(v, d) || d < kMinFixedDtSec || d > kMaxFixedDtSec) {
+                return fail("--fixed-dt: expected seconds per frame from 0.0001 to 1, got \"" + v + "\"");
             }
             out.fixedDtSec = d;
         } else if (a == "--seconds") {
             double d = 0;
-            if (!value(v) || !ParseDouble(v, d) || d < 0) {
-                return fail("--seconds: expected a number of game seconds >= 0, got \"" + v + "\"");
+            if (!value(v) || !ParseDouble(v, d) || d < 0 || d > kMaxGameSec) {
+                return fail("--seconds: expected game seconds from 0 to 1000000, got \"" + v + "\"");
             }
             out.secondsLimit = d;
         } else if (a == "--screenshot") {
@@ -94,7 +101,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             const size_t colon = v.find(':');
             double t = 0;
             if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), t) || t < 0 ||
-                colon + 1 >= v.size()) {
+                t > kMaxGameSec || colon + 1 >= v.size()) {
                 return fail("--screenshot: expected T:FILE, got \"" + v + "\"");
             }
             out.screenshots.push_back({t, v.substr(colon + 1)});

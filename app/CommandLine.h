@@ -13,6 +13,10 @@ struct ScreenshotRequest {
 
 // The game's command line. Parse never exits: it reports the first bad argument as one line.
 struct CommandLine {
+    static constexpr double kMinFixedDtSec = 0.0001;
+    static constexpr double kMaxFixedDtSec = 1.0;
+    static constexpr double kMaxGameSec = 1e6;
+
     bool headless = false;
     bool help = false;
     bool windowed = false;

@@ -6,28 +6,56 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace app {
 namespace {
+
+using engine::JsonInput;
+
+// Far beyond any screen, and far from where float positions lose their meaning: a tap at
+// 1e300 (infinity as a float) must not land anywhere.
+constexpr double kMaxPosition = 1e6;
+// Game seconds; a script of a year is a typing slip.
+constexpr double kMaxTime = 3.2e7;
+constexpr size_t kMaxScriptBytes = 4u << 20;
 
 bool ReadTarget(const nlohmann::json& v, ScriptPlayer::Target& out) {
     if (v.is_string()) {
         out.where = v.get<std::string>();
         return !v.get<std::string>().empty();
     }
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-        out.where = engine::Vec2{v[0].get<float>(), v[1].get<float>()};
+    if (v.is_array() && v.size() == 2) {
+        const auto x = JsonInput::Number(v[0], -kMaxPosition, kMaxPosition);
+        const auto y = JsonInput::Number(v[1], -kMaxPosition, kMaxPosition);
+        if (!x || !y) return false;
+        out.where = engine::Vec2{static_cast<float>(*x), static_cast<float>(*y)};
         return true;
     }
     return false;
 }
 
+// A finger id as the script writes it: a whole number the input can hold.
+std::optional<int> FingerOf(const nlohmann::json& v) {
+    const auto id = JsonInput::Integer(v, 0, ScriptPlayer::kMaxFinger);
+    if (!id) return std::nullopt;
+    return static_cast<int>(*id);
+}
+
 }  // namespace
 
 std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-    if (j.is_discarded() || !j.is_array()) {
+    std::string parseError;
+    std::optional<nlohmann::json> doc =
+        JsonInput::Parse(jsonText, parseError, {JsonInput::kMaxDepth, kMaxScriptBytes});
+    if (!doc) {
+        error = "the script is " + parseError;
+        return std::nullopt;
+    }
+    const nlohmann::json& j = *doc;
+    if (!j.is_array()) {
         error = "the script is not a JSON array of events";
         return std::nullopt;
     }
@@ -39,14 +67,19 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
             error = "script event " + std::to_string(i) + ": " + what;
             return std::nullopt;
         };
-        if (!e.is_object() || !e.contains("t") || !e["t"].is_number() || e["t"].get<double>() < 0) {
-            return bad("needs \"t\", a time in game seconds >= 0");
+        if (!e.is_object() || !e.contains("t") || !JsonInput::Number(e["t"], 0, kMaxTime)) {
+            return bad("needs \"t\", a time in game seconds from 0 to " +
+                       std::to_string(static_cast<long>(kMaxTime)));
         }
         Event ev;
         ev.timeSec = e["t"].get<double>();
         if (ev.timeSec < lastTime) return bad("events must be in time order");
         lastTime = ev.timeSec;
-        ev.finger = e.value("finger", 0);
+        if (e.contains("finger")) {
+            const std::optional<int> finger = FingerOf(e["finger"]);
+            if (!finger) return bad("\"finger\" needs a finger id from 0 to " + std::to_string(kMaxFinger));
+            ev.finger = *finger;
+        }
         int actions = 0;
         auto keyOf = [&](const char* field) -> bool {
             if (!e[field].is_string()) return false;
@@ -71,8 +104,9 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
         if (e.contains("up")) {
             ++actions;
             ev.kind = Event::Kind::Up;
-            if (!e["up"].is_number_integer()) return bad("\"up\" needs a finger id");
-            ev.finger = e["up"].get<int>();
+            const std::optional<int> finger = FingerOf(e["up"]);
+            if (!finger) return bad("\"up\" needs a finger id from 0 to " + std::to_string(kMaxFinger));
+            ev.finger = *finger;
         }
         if (e.contains("key")) {
             ++actions;
@@ -170,14 +204,13 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
 }
 
 std::optional<ScriptPlayer> ScriptPlayer::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script " + path;
+    std::string readError;
+    std::optional<std::string> text = engine::InputFile::Read(path, kMaxScriptBytes, readError);
+    if (!text) {
+        error = "cannot read script " + path + ": " + readError;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto player = Parse(ss.str(), error);
+    auto player = Parse(*text, error);
     if (!player) error = path + ": " + error;
     return player;
 }

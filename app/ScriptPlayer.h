@@ -30,6 +30,9 @@ namespace app {
 // screen rectangle. Positions are screen pixels, y up from the bottom.
 class ScriptPlayer {
 public:
+    // Finger ids a script may use (the tap finger, 9, among them).
+    static constexpr int kMaxFinger = 99;
+
     struct Target {
         std::variant<std::string, engine::Vec2> where;
     };

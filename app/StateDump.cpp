@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -46,8 +47,15 @@ nlohmann::json DumpObject(engine::SceneObject& o) {
         }
         j["screenRect"] = {minX, minY, maxX - minX, maxY - minY};
     }
-    if (auto* label = o.GetComponent<engine::TextLabel>()) j["text"] = label->text;
-    if (auto* rich = o.GetComponent<engine::RichTextLabel>()) j["text"] = rich->text;
+    if (auto* label = o.GetComponent<engine::TextLabel>()) {
+        j["text"] = label->text;
+        j["font"] = label->font.path + "#" + std::to_string(label->font.faceIndex);
+    }
+    if (auto* rich = o.GetComponent<engine::RichTextLabel>()) {
+        j["text"] = rich->text;
+        j["font"] = rich->font.path + "#" + std::to_string(rich->font.faceIndex);
+        j["rightToLeft"] = rich->isRightToLeftText;
+    }
     if (auto* source = o.GetComponent<engine::AudioSource>()) {
         j["audio"] = {{"clip", source->clip ? source->clip->name() : ""},
                       {"playing", source->isPlaying()},
@@ -80,10 +88,22 @@ nlohmann::json DumpState(engine::Engine& eng) {
         if (o->activeInHierarchy() && !o->destroyPending()) objects.push_back(DumpObject(*o));
     }
     j["objects"] = std::move(objects);
+    // Fonts open only when a text needs them: this shows which files a run has read.
+    const engine::Renderer* renderer = engine::Renderer::Current();
+    j["fontFiles"] = renderer ? renderer->OpenedFontFiles() : std::vector<std::string>{};
     return j;
 }
 
 bool WriteStateDump(engine::Engine& eng, const std::string& path) {
+    std::error_code statError;
+    const auto status = std::filesystem::status(path, statError);
+    if (!statError && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // /dev/null, a FIFO, a terminal: written as it is; a temp file and a rename would replace it.
+        std::ofstream out(path, std::ios::binary);
+        out << DumpState(eng).dump(1) << "\n";
+        if (!out) engine::Log::Warning("cannot write state dump " + path);
+        return static_cast<bool>(out);
+    }
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

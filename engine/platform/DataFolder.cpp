@@ -54,8 +54,7 @@ fs::path RealLocation(const fs::path& path, std::error_code& ec) {
 }
 
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
-    auto [outerEnd, innerAt] =
-        std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
     return outerEnd == outer.end();
 }
 
@@ -136,8 +135,8 @@ std::optional<std::string> DataFolder::ReadAllText(std::string_view relativePath
     if (!location) return std::nullopt;
     std::string text;
     if (int err = ReadWholeFile(*location, text); err != 0) {
-        Log::Warning("data folder " + root_ + ": cannot read \"" + std::string(relativePath) +
-                     "\" (" + *location + "): " + std::strerror(err));
+        Log::Warning("data folder " + root_ + ": cannot read \"" + std::string(relativePath) + "\" (" +
+                     *location + "): " + std::strerror(err));
         return std::nullopt;
     }
     return text;
@@ -180,8 +179,7 @@ void DataFolder::WorkerLoop() {
         if (!job.cancelled->load()) {
             int err = ReadWholeFile(job.location, result.text);
             result.ok = err == 0;
-            if (err != 0)
-                result.error = std::string(std::strerror(err)) + " (" + job.location + ")";
+            if (err != 0) result.error = std::string(std::strerror(err)) + " (" + job.location + ")";
         }
 
         lock.lock();
@@ -221,15 +219,17 @@ void DataFolder::PumpCompleted() {
 }
 
 size_t DataFolder::pendingRequests() const {
-    return static_cast<size_t>(
-        std::count_if(inFlight_.begin(), inFlight_.end(),
-                      [](const auto& entry) { return !entry.second->cancelled_->load(); }));
+    return static_cast<size_t>(std::count_if(inFlight_.begin(), inFlight_.end(), [](const auto& entry) {
+        return !entry.second->cancelled_->load();
+    }));
 }
 
 DataRequest::DataRequest(std::string path, std::weak_ptr<DataFolder::Hub> hub)
     : path_(std::move(path)), hub_(std::move(hub)) {}
 
-std::vector<std::string> DataRequest::lines() const { return SplitLines(text_); }
+std::vector<std::string> DataRequest::lines() const {
+    return SplitLines(text_);
+}
 
 void DataRequest::OnComplete(std::function<void(const DataRequest&)> callback) {
     assert(callback && "DataRequest::OnComplete needs a callback");

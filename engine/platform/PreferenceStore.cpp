@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace engine {
 namespace {
@@ -74,36 +76,25 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Reads the whole file. Returns 0, or the errno of the failure (ENOENT for a missing file).
-int ReadWholeFile(const std::string& path, std::string& out, bool& isDirectory) {
-    isDirectory = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        isDirectory = true;
-        ::close(fd);
-        return EISDIR;
+// The file a path finally names: links followed (relative targets against the link's folder),
+// as far as they go. The store reads and replaces that file, so a link stays a link.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) return path;
+        if (target.is_relative()) target = fs::path(path).parent_path() / target;
+        path = target.lexically_normal().string();
     }
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return 0;
+    return path;  // a loop of links: opening it fails and says so
 }
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+PreferenceStore::PreferenceStore(std::string path) : path_(FollowLinks(path)) {
+    if (path_ != path) Log::Info("preferences file " + path + " is a link to " + path_);
     Load();
 }
 
@@ -122,26 +113,37 @@ std::string PreferenceStore::DefaultPath() {
 void PreferenceStore::Load() {
     RemoveLeftoverTempFiles();
 
-    std::string bytes;
-    bool isDirectory = false;
-    int err = ReadWholeFile(path_, bytes, isDirectory);
-    if (err == ENOENT || err == ENOTDIR) return;  // first start; the first change creates it
-    if (isDirectory) {
-        // Not ours to move; every write will fail and say so.
-        Log::Warning("preferences file " + path_ + " is a directory; starting with defaults");
-        return;
-    }
-    if (err != 0) {
-        // Content we cannot read is still the player's: move it aside rather than overwrite it.
-        SetAside("cannot be read (" + ErrnoText(err) + ")");
-        return;
+    std::string error;
+    InputFile::Failure failure = InputFile::Failure::None;
+    std::optional<std::string> bytes = InputFile::Read(path_, kMaxFileBytes, error, failure);
+    switch (failure) {
+        case InputFile::Failure::None:
+            break;
+        case InputFile::Failure::Missing:
+            return;  // first start; the first change creates it
+        case InputFile::Failure::NotRegular:
+            // A device, a FIFO or a folder is not ours to move or replace.
+            refused_ = true;
+            Log::Error("preferences file " + path_ + " " + error +
+                       "; it is left alone and the settings are kept in memory only");
+            return;
+        case InputFile::Failure::TooLarge:
+            SetAside(error);
+            return;
+        case InputFile::Failure::Unreadable:
+            // Content we cannot read is still the player's: move it aside rather than overwrite it.
+            SetAside("cannot be read (" + error + ")");
+            return;
     }
 
-    nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        SetAside("is not valid JSON");
+    std::string parseError;
+    std::optional<nlohmann::json> parsed =
+        JsonInput::Parse(*bytes, parseError, {JsonInput::kMaxDepth, kMaxFileBytes});
+    if (!parsed) {
+        SetAside("is " + parseError);
         return;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         SetAside("does not hold a JSON object");
         return;
@@ -164,8 +166,7 @@ void PreferenceStore::Load() {
             }
         }
         // One bad value costs only its key; the rest of the player's settings stay.
-        std::string shown = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+        const std::string shown = JsonInput::Shown(value, 80);
         Log::Warning("preferences file " + path_ + ": key \"" + key + "\" holds " + shown +
                      ", which is neither a string nor an int; key dropped");
     }
@@ -194,6 +195,15 @@ void PreferenceStore::RemoveLeftoverTempFiles() const {
 
 bool PreferenceStore::SetAside(const std::string& reason) {
     setAsideReason_ = reason;
+    struct stat own {};
+    if (::lstat(path_.c_str(), &own) == 0 && !S_ISREG(own.st_mode)) {
+        // Only a regular file is ever moved; whatever stands there now is left alone.
+        refused_ = true;
+        setAsidePending_ = false;
+        Log::Error("preferences file " + path_ + " is " + InputFile::KindName(own.st_mode) +
+                   ", not a regular file; it is left alone and the settings are kept in memory only");
+        return false;
+    }
     std::string aside = path_ + ".damaged";
     for (int n = 1; n <= 10000; ++n) {
         struct stat st {};
@@ -272,6 +282,12 @@ bool PreferenceStore::WriteFile() {
         return false;
     };
 
+    if (refused_) {
+        // Said once at the start; the values stay in memory.
+        ++failedWrites_;
+        unsaved_ = true;
+        return false;
+    }
     if (setAsidePending_ && !SetAside(setAsideReason_)) {
         return fail("its earlier content could not be moved aside");
     }
@@ -299,6 +315,12 @@ bool PreferenceStore::WriteFile() {
         int err = errno;
         ::unlink(temp.c_str());
         return fail(ErrnoText(err));
+    }
+    if (struct stat now{}; ::lstat(path_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+        // Something else took the file's place since the start; it is not ours to replace.
+        ::unlink(temp.c_str());
+        refused_ = true;
+        return fail(std::string("it is now ") + InputFile::KindName(now.st_mode) + ", not a regular file");
     }
     if (::rename(temp.c_str(), path_.c_str()) != 0) {
         int err = errno;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -12,8 +11,15 @@ namespace engine {
 // Every change is written at once and atomically, so a crash or a kill at any moment leaves the
 // old or the new file, never a damaged one. Bad content and I/O errors are logged and survived:
 // nothing here throws. Main thread only.
+//
+// The file is only ever read, set aside or replaced when it is a regular file: a symlink is
+// followed to its target (which is then the file read and replaced), and anything else (a device,
+// a FIFO, a directory) is refused with one error and left alone; the values live in memory only.
+// A file larger than kMaxFileBytes is damaged: it is set aside, not read.
 class PreferenceStore {
 public:
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
     // Loads `path` now; a missing file is an empty store and is created by the first change.
     explicit PreferenceStore(std::string path);
 
@@ -32,7 +38,10 @@ public:
 
     // Every key with its value (string or integer), for state dumps.
     nlohmann::json ToJson() const;
+    // The file read and written: the given path, or the target of the link it names.
     const std::string& path() const { return path_; }
+    // The file is not a regular file and is never written; every change stays in memory.
+    bool refused() const { return refused_; }
     // Writes to disk that failed; the values stay in memory and the next change tries again.
     int failedWrites() const { return failedWrites_; }
 
@@ -54,6 +63,7 @@ private:
     // not be overwritten until it has been moved, or its bytes would be lost.
     bool setAsidePending_ = false;
     std::string setAsideReason_;
+    bool refused_ = false;
 };
 
 }  // namespace engine

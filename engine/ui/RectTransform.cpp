@@ -26,6 +26,8 @@ RectTransform::Layout RectTransform::ComputeLayout(const Rect& parentRect, Vec2 
 }
 
 bool RectTransform::QuadContains(const std::array<Vec2, 4>& quad, Vec2 p) {
+    // Every comparison with NaN is false, which would read as "on no side": inside.
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     const float twiceArea = Cross(quad[2] - quad[0], quad[3] - quad[1]);
     if (std::fabs(twiceArea) < 1e-6f) return false;
     // Rounding puts points exactly on an edge a hair outside; a slack relative to the quad's size

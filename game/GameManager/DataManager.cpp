@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <climits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -170,7 +171,8 @@ void DataManager::SetAdCount(int num) {
     if (num == 0) {
         prefs().SetInt(kAdCount, 0);
     } else if (num == 1) {
-        prefs().SetInt(kAdCount, count + 1);
+        // Saturates: a count stored at the top of its range must not wrap to a negative one.
+        prefs().SetInt(kAdCount, count < INT_MAX ? count + 1 : count);
     } else {
         prefs().SetInt(kAdCount, count);
     }

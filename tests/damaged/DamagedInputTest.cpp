@@ -76,6 +76,28 @@ void Replace(std::string& s, const std::string& from, const std::string& to) {
         s.replace(at, from.size(), to);
 }
 
+// An input file as the case uses it: {dir} is the case's folder; {nest N} is an array nested N
+// deep; {repeat N}TEXT{/repeat} is TEXT N times, comma-separated. Big inputs stay small files.
+std::string Expand(std::string text, const fs::path& dir) {
+    Replace(text, "{dir}", dir.string());
+    for (size_t at = text.find("{nest "); at != std::string::npos; at = text.find("{nest ")) {
+        const size_t end = text.find('}', at);
+        const size_t n = std::stoul(text.substr(at + 6, end - at - 6));
+        text.replace(at, end - at + 1, std::string(n, '[') + std::string(n, ']'));
+    }
+    for (size_t at = text.find("{repeat "); at != std::string::npos; at = text.find("{repeat ")) {
+        const size_t end = text.find('}', at);
+        const size_t n = std::stoul(text.substr(at + 8, end - at - 8));
+        const size_t close = text.find("{/repeat}", end);
+        const std::string unit = text.substr(end + 1, close - end - 1);
+        std::string out;
+        out.reserve(n * (unit.size() + 1));
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + unit;
+        text.replace(at, close + 9 - at, out);
+    }
+    return text;
+}
+
 // The data folder as hard links to the built one: cheap, stays inside its own root (no
 // symlinks), and a file is replaced by unlinking it first, never by writing through the link.
 void LinkTree(const fs::path& from, const fs::path& to) {
@@ -188,28 +210,24 @@ TEST_P(DamagedInput, EndsCleanlyAndNamesTheFault) {
             // A link to a regular file elsewhere: the program must read and write the target.
             const fs::path real = dir / "elsewhere" / placed.filename();
             fs::create_directories(real.parent_path());
-            fs::copy_file(kCaseDir / c.input.substr(13), real);
+            std::ofstream(real, std::ios::binary) << Expand(ReadBytes(kCaseDir / c.input.substr(13)), dir);
             fs::create_symlink(real, placed);
             inputBytes = ReadBytes(real);
-        } else if (c.input.starts_with("nest:")) {
-            // nest:N:TEXT is TEXT with its @ replaced by an array nested N deep.
-            const std::string spec = c.input.substr(5);
-            const size_t colon = spec.find(':');
-            const size_t depth = std::stoul(spec.substr(0, colon));
-            std::string text = spec.substr(colon + 1);
-            Replace(text, "@", std::string(depth, '[') + std::string(depth, ']'));
-            std::ofstream(placed, std::ios::binary) << text;
-            inputBytes = text;
         } else if (!c.input.empty()) {
             ASSERT_TRUE(fs::exists(kCaseDir / c.input)) << "missing input " << c.input;
-            fs::copy_file(kCaseDir / c.input, placed);
-            inputBytes = ReadBytes(placed);
+            inputBytes = Expand(ReadBytes(kCaseDir / c.input), dir);
+            std::ofstream(placed, std::ios::binary) << inputBytes;
         }
     }
 
     std::string arguments = c.arguments;
     Replace(arguments, "{dir}", dir.string());
     Replace(arguments, "{input}", placed.string());
+    Replace(arguments, "{data}", data.string());
+    std::string expected = c.expected;
+    Replace(expected, "{dir}", dir.string());
+    Replace(expected, "{input}", placed.string());
+    Replace(expected, "{data}", data.string());
     std::vector<std::string> args = SplitArgs(arguments);
     auto has = [&args](const char* option) {
         return std::find(args.begin(), args.end(), option) != args.end();
@@ -237,17 +255,17 @@ TEST_P(DamagedInput, EndsCleanlyAndNamesTheFault) {
     const Outcome out = RunGame(args, dir / "output.txt", signalNumber, signalAfter);
     ASSERT_FALSE(out.timedOut) << "the run did not end; output:\n" << out.output;
     EXPECT_EQ(out.status, c.exitStatus) << "output:\n" << out.output;
-    if (!c.expected.empty()) {
-        EXPECT_NE(out.output.find(c.expected), std::string::npos) << "output:\n" << out.output;
+    if (!expected.empty()) {
+        EXPECT_NE(out.output.find(expected), std::string::npos) << "output:\n" << out.output;
     }
     for (const char* sanitizer : {"AddressSanitizer", "runtime error:", "LeakSanitizer"}) {
         EXPECT_EQ(out.output.find(sanitizer), std::string::npos) << out.output;
     }
     // One line names the fault: the same fault is not reported again and again.
-    if (!c.expected.empty()) {
+    if (!expected.empty()) {
         size_t count = 0;
-        for (size_t at = out.output.find(c.expected); at != std::string::npos;
-             at = out.output.find(c.expected, at + 1))
+        for (size_t at = out.output.find(expected); at != std::string::npos;
+             at = out.output.find(expected, at + 1))
             ++count;
         EXPECT_LE(count, 1u) << "reported " << count << " times:\n" << out.output;
     }
@@ -263,6 +281,12 @@ TEST_P(DamagedInput, EndsCleanlyAndNamesTheFault) {
             struct stat st {};
             ASSERT_EQ(lstat(placed.c_str(), &st), 0);
             EXPECT_FALSE(S_ISREG(st.st_mode)) << placed << " became a regular file";
+        } else if (check == "link-target-written") {
+            EXPECT_NE(ReadBytes(dir / "elsewhere" / placed.filename()).find("car_color"), std::string::npos);
+        } else if (check == "null-device") {
+            struct stat st {};
+            ASSERT_EQ(stat("/dev/null", &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << "/dev/null was replaced";
         } else if (check == "prefs-written") {
             // A first start writes the defaults: the run got far enough to store them.
             EXPECT_NE(ReadBytes(dir / "prefs.json").find("car_color"), std::string::npos);

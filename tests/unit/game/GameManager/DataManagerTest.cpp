@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -66,7 +67,9 @@ TEST_F(DataManagerTest, SetAdCountRules) {
         int num;
         int expected;
     };
-    for (Case c : {Case{4, 1, 5}, Case{4, 0, 0}, Case{4, 7, 4}, Case{0, 1, 1}, Case{9, -1, 9}}) {
+    // A counter at the top of its range stays there instead of wrapping to a negative count.
+    for (Case c : {Case{4, 1, 5}, Case{4, 0, 0}, Case{4, 7, 4}, Case{0, 1, 1}, Case{9, -1, 9},
+                   Case{INT_MAX, 1, INT_MAX}, Case{INT_MAX - 1, 1, INT_MAX}}) {
         prefs->SetInt("ad_count", c.stored);
         dm->SetAdCount(c.num);
         EXPECT_EQ(dm->GetAdCount(), c.expected) << "stored " << c.stored << ", num " << c.num;

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/platform/DataFolder.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/LanguageTable.h"
 
@@ -80,6 +82,44 @@ TEST_F(FontListsTest, TheRightToLeftRichTextFontDrawsArabic) {
     for (char32_t c : {U'\u0628', U'\u0644', U'\u0647', U'\u0661', U'\u060C'})
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) << static_cast<uint32_t>(c);
     TTF_CloseFont(font);
+}
+
+// A menu's worth of labels in one language opens that language's font and no other; the next
+// language opens its own when its labels are first drawn.
+TEST_F(FontListsTest, FontsOpenOnlyWhenALanguageIsShown) {
+    engine::DataFolder data(DS_DATA_DIR);
+    engine::Renderer::Options options;
+    options.headless = true;
+    options.width = 640;
+    options.height = 360;
+    engine::Renderer renderer(options, &data);
+    ASSERT_TRUE(renderer.ok());
+    auto drawMenu = [&](int fontIndex, const std::vector<std::string>& texts) {
+        const int pass = renderer.AddPass(0, [&](engine::Renderer& r) {
+            float y = 20;
+            for (const std::string& text : texts) {
+                for (int size : {28, 44, 64}) {
+                    engine::FontSpec font = game::LabelFontFor(fontIndex);
+                    font.pixelSize = size;
+                    const std::array<engine::Vec2, 4> box{engine::Vec2{20, y}, engine::Vec2{20, y + 80},
+                                                          engine::Vec2{620, y + 80}, engine::Vec2{620, y}};
+                    r.DrawText(text, font, engine::Color{}, box, engine::TextStyle{});
+                }
+                y += 60;
+            }
+        });
+        renderer.RenderFrame();
+        renderer.RemovePass(pass);
+    };
+    EXPECT_EQ(renderer.stats().fontFilesOpened, 0u) << "nothing is opened before a text is drawn";
+    drawMenu(0, {"Driving School", "Start", "Options", "Exit", "OK", "Sound on", "Steering wheel: left"});
+    const std::vector<std::string> english{"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf#0"};
+    EXPECT_EQ(renderer.OpenedFontFiles(), english);
+    drawMenu(game::FontIndexOf("japanese"), {"\xe3\x82\xb9\xe3\x82\xbf\xe3\x83\xbc\xe3\x83\x88", "OK"});
+    std::vector<std::string> expected = english;
+    expected.push_back("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc#0");
+    EXPECT_EQ(renderer.OpenedFontFiles(), expected);
+    EXPECT_EQ(renderer.stats().fontFilesOpened, 2u);
 }
 
 }  // namespace
