@@ -122,8 +122,9 @@ usage: drivingschool [options]
   --prefs FILE               preference file (default: the user's data directory)
   --platform android|iphone|other   platform to behave as (default: other)
   --network on|off           force network reachability (default: a real check)
-  --size WxH                 screen size in pixels (default 1318x540 in a window, 2636x1080 headless)
-  --windowed                 keep the window when the game asks for full screen
+  --size WxH                 screen size in pixels (default: a window that fits the display,
+                             2636x1080 headless)
+  --windowed                 keep the window when the game asks for full screen (phone platforms)
   --fixed-dt S               simulated clock with this frame time (deterministic)
   --script FILE              timed input: taps on named objects, touches, keys (JSON)
   --seconds S                stop after S seconds of game time
@@ -138,11 +139,15 @@ usage: drivingschool [options]
 
 driving keys (a mouse is one finger; the keys are the other fingers):
   Up / W                     hold the accelerator
-  Down / S / Space           hold the brake
-  Left / A, Right / D        turn the steering wheel
+  Down / S / Space, right mouse button   hold the brake
+  Left / A, Right / D        turn the steering wheel (let go: it turns back to the centre)
   Q / E                      move the gear lever up (towards P) / down (towards D);
                              hold the brake for P and R, as with fingers
+  H / F1                     show or hide the list of keys
   Escape                     back to the lesson selection
+  F11, Alt+Enter             full screen on or off
+  game controller            left stick steers, triggers are the pedals, shoulder buttons
+                             move the lever, B is back
 )";
 }
 

@@ -27,6 +27,7 @@ constexpr const char* kFirstLecture = "first_lecture";
 constexpr const char* kSteeringWheelPosition = "steeringwheel_position";
 constexpr const char* kLanguage = "language";
 constexpr const char* kSoundMute = "sound_mute";
+constexpr const char* kKeyLegend = "key_legend";
 constexpr const char* kGdprConsent = "gdpr_consent";
 
 bool ParseBool(std::string text) {
@@ -210,6 +211,12 @@ void DataManager::SetSoundMute(const std::string& text) {
 }
 std::string DataManager::GetSoundMute() const {
     return prefs().GetString(kSoundMute);
+}
+void DataManager::SetKeyLegend(const std::string& text) {
+    prefs().SetString(kKeyLegend, text);
+}
+std::string DataManager::GetKeyLegend() const {
+    return prefs().GetString(kKeyLegend);
 }
 void DataManager::SetGDPRConsent(const std::string& text) {
     prefs().SetString(kGdprConsent, text);

@@ -91,6 +91,10 @@ public:
     std::string GetSoundMute() const;
     void SetGDPRConsent(const std::string& text);
     std::string GetGDPRConsent() const;
+    // Whether the desktop key list shows when driving starts: "true", "false", or empty before
+    // the first drive (no default is written for it).
+    void SetKeyLegend(const std::string& text);
+    std::string GetKeyLegend() const;
 
     void InitializePreferenceDefaults();
 

@@ -59,6 +59,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/scenes/CarGeometry.h"
+#include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -709,6 +710,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = &brakeObj;
     keyboard.gearObject = &gearObj;
     keyboard.pointerBreakAndGear = &breakAndGear;
+    AddKeyLegend(scene, canvas);
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");

@@ -55,3 +55,46 @@ TEST_F(DesktopSession, AfterAResizeTheLeverWorksWhereItIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeyLegendSession : scenario::Session {
+    bool LegendShown() {
+        engine::SceneObject* o = Find("Canvas/KeyLegend");
+        return o && o->activeInHierarchy();
+    }
+};
+
+TEST_F(KeyLegendSession, TheFirstDriveShowsTheKeysAndHOrF1TogglesThem) {
+    Launch("PlayCar", "1_1");
+    EXPECT_TRUE(LegendShown()) << "shown on the first drive";
+    EXPECT_EQ(game->prefs().GetString("key_legend"), "false") << "later drives start without it";
+    Key(engine::Key::H);
+    EXPECT_FALSE(LegendShown());
+    Key(engine::Key::F1);
+    EXPECT_TRUE(LegendShown());
+    EXPECT_EQ(game->prefs().GetString("key_legend"), "true") << "kept as the player left it";
+
+    struct Case {
+        const char* prefs;
+        engine::PlatformKind platform;
+        bool shown;
+    };
+    const Case cases[] = {
+        {R"({"key_legend": "true"})", engine::PlatformKind::Other, true},
+        {R"({"key_legend": "false"})", engine::PlatformKind::Other, false},
+        {"{}", engine::PlatformKind::Android, false},
+        {"{}", engine::PlatformKind::IPhone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefs);
+        Launch("PlayCar", "1_1", {2636, 1080}, c.prefs, false, c.platform);
+        EXPECT_EQ(LegendShown(), c.shown);
+        if (c.platform != engine::PlatformKind::Other) {
+            Key(engine::Key::H);
+            EXPECT_FALSE(LegendShown()) << "no keys on a phone";
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "game/StageGame/CarMotion/KeyLegend.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "game/GameManager/DataManager.h"
+
+namespace game {
+
+void KeyLegend::Start() {
+    desktop_ = engine::Platform::Current().kind() == engine::PlatformKind::Other;
+    DataManager* dm = DataManager::Instance();
+    const std::string stored = dm->GetKeyLegend();
+    if (!desktop_) {
+        Show(false);
+    } else if (stored.empty()) {
+        // The first drive: shown now, and from then on as the player leaves it.
+        Show(true);
+        dm->SetKeyLegend("false");
+    } else {
+        Show(stored == "true");
+    }
+}
+
+void KeyLegend::Update() {
+    if (!desktop_ || !keyLegendObject) return;
+    const engine::Engine* eng = engine::Engine::TryCurrent();
+    const engine::Input* input = eng ? eng->GetService<engine::Input>() : nullptr;
+    if (!input || !(input->GetKeyDown(engine::Key::H) || input->GetKeyDown(engine::Key::F1))) return;
+    const bool shown = !keyLegendObject->activeSelf();
+    Show(shown);
+    DataManager::Instance()->SetKeyLegend(shown ? "true" : "false");
+}
+
+void KeyLegend::Show(bool shown) {
+    if (keyLegendObject) keyLegendObject->SetActive(shown);
+}
+
+}  // namespace game

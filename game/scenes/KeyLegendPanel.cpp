@@ -1,0 +1,57 @@
+#include "game/scenes/KeyLegendPanel.h"
+
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "game/GameManager/DataManager.h"
+#include "game/Main/FontLists.h"
+#include "game/Main/GameTexts.h"
+#include "game/Main/LanguageTable.h"
+#include "game/StageGame/CarMotion/KeyLegend.h"
+#include "game/scenes/SceneBuild.h"
+
+namespace game {
+
+void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
+    const float k = engine::Canvas::ScreenSize().y / 1080.0f;
+    // Beside the lever, below the top edge: clear of the controls and of the home button on
+    // either side of the screen.
+    engine::SceneObject& legend = CreateUi(scene, "KeyLegend", canvas,
+                                           {{0, 1}, {0, 1}, {500 * k, -24 * k}, {720 * k, 280 * k}, {0, 1}});
+    AddImage(legend, nullptr, engine::Color::RGBA8(16, 20, 28, 180)).raycastTarget = false;
+
+    engine::SceneObject& title =
+        CreateUi(scene, "KeyLegendTitle", legend, {{0, 1}, {1, 1}, {0, -30 * k}, {-40 * k, 44 * k}});
+    engine::TextLabel& titleLabel = AddLabel(title, GameText("keys_title"), static_cast<int>(32 * k),
+                                             engine::Color::RGBA8(255, 214, 102));
+    // The player's script and direction: the lines start at the side the language reads from.
+    const int fontIndex = DataManager::Instance()->GetFontIndex();
+    const bool rtl = fontIndex == kRightToLeftFontIndex;
+    const engine::TextAlign start = rtl ? engine::TextAlign::Right : engine::TextAlign::Left;
+    titleLabel.font = LabelFontFor(fontIndex);
+    titleLabel.rtl = rtl;
+    titleLabel.alignment = start;
+
+    std::string lines;
+    for (const char* key :
+         {"keys_accelerator", "keys_brake", "keys_steering", "keys_gear", "keys_back", "keys_toggle"}) {
+        if (!lines.empty()) lines += '\n';
+        lines += GameText(key);
+    }
+    engine::SceneObject& body =
+        CreateUi(scene, "KeyLegendText", legend, {{0, 0}, {1, 1}, {0, -26 * k}, {-40 * k, -72 * k}});
+    engine::TextLabel& bodyLabel = AddLabel(body, lines, static_cast<int>(24 * k));
+    bodyLabel.font = LabelFontFor(fontIndex);
+    bodyLabel.rtl = rtl;
+    bodyLabel.alignment = start;
+    bodyLabel.verticalAlignment = engine::TextVAlign::Top;
+    bodyLabel.autoSize = true;
+    bodyLabel.minFontSize = static_cast<int>(14 * k);
+
+    engine::SceneObject& toggle = scene.CreateObject("KeyLegendToggle");
+    toggle.AddComponent<KeyLegend>().keyLegendObject = &legend;
+}
+
+}  // namespace game

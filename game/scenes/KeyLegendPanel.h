@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+// The desktop key list of the driving screen ("KeyLegend", with its component on a
+// "KeyLegendToggle" object that stays active), in the player's language, laid out for the
+// 1080-line reference screen and scaled to this one.
+void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas);
+
+}  // namespace game
