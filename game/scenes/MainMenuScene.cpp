@@ -6,9 +6,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Learning/LearningAidsMenu.h"
 #include "game/Main/ConsentStandIn.h"
 #include "game/Main/CreditMenu.h"
 #include "game/Main/FontLists.h"
@@ -160,6 +162,49 @@ void BuildMainMenuScene(engine::Scene& scene) {
     b.Button(
         "ClickOptionOk", optionPanel, MenuBuild::Span({0.42f, 0.1f}, {0.58f, 0.22f}), "button_menu_ok",
         [&options] { options.ClickOptionOk(); }, "OptionOkText", "OK", 52);
+
+    // The learning aids have a panel of their own, opened from the options.
+    SceneObject& aidsPanel = Panel(b, canvas, "LearningAidsMenu");
+    auto& aids = aidsPanel.AddComponent<LearningAidsMenu>();
+    aids.optionMenuObject = &optionPanel;
+    aids.learningAidsObject = &aidsPanel;
+    aids.checkOnImage = SpriteNamed("checkbox_on");
+    aids.checkOffImage = SpriteNamed("checkbox_off");
+    SceneObject& aidsButton = b.Button(
+        "ClickLearningAids", optionPanel, MenuBuild::Span({0.61f, 0.1f}, {0.77f, 0.22f}), "button_menu",
+        [&aids] { aids.ClickLearningAids(); }, "LearningAidsText", "", 40);
+    aidsButton.Find("LearningAidsText")->AddComponent<GameTextLabel>().key = "option_learning_aids";
+    Frame(b, aidsPanel, "LearningAidsFrame", {0.2f, 0.06f}, {0.8f, 0.94f});
+    PanelTitle(b, aidsPanel, "LearningAidsTitle", "option_learning_aids", {0.25f, 0.8f}, {0.75f, 0.9f});
+    struct AidRow {
+        const char* name;
+        const char* key;
+        void (LearningAidsMenu::*click)();
+    };
+    const AidRow rows[LearningSettings::kAidCount] = {
+        {"ClickToggleProgress", "option_progress", &LearningAidsMenu::ClickToggleProgress},
+        {"ClickToggleDriveReplay", "option_drive_replay", &LearningAidsMenu::ClickToggleDriveReplay},
+        {"ClickToggleAttemptSummary", "option_summary", &LearningAidsMenu::ClickToggleAttemptSummary},
+        {"ClickToggleGuideLines", "option_guide_lines", &LearningAidsMenu::ClickToggleGuideLines}};
+    for (int i = 0; i < LearningSettings::kAidCount; ++i) {
+        const AidRow& row = rows[i];
+        auto click = row.click;
+        SceneObject& box = CheckBox(b, aidsPanel, row.name, {0.3f, 0.68f - 0.13f * static_cast<float>(i)},
+                                    std::string(row.name) + "Text", "", [&aids, click] { (aids.*click)(); });
+        // The aids' names are longer than the options' words: their labels reach to the frame's
+        // inner edge, whatever the screen's shape.
+        const float width = 0.47f * engine::Canvas::ScreenSize().x - 72 * b.k;
+        box.Find(std::string(row.name) + "Text")
+            ->GetComponent<engine::RectTransform>()
+            ->SetSizeDelta({width, 0});
+        box.Find(std::string(row.name) + "Text")->AddComponent<GameTextLabel>().key = row.key;
+        aids.checkBoxObjects[static_cast<size_t>(i)] = &box;
+    }
+    b.Button(
+        "ClickLearningAidsOk", aidsPanel, MenuBuild::Span({0.42f, 0.1f}, {0.58f, 0.22f}), "button_menu_ok",
+        [&aids] { aids.ClickLearningAidsOk(); }, "LearningAidsOkText", "", 52);
+    aidsPanel.Find("ClickLearningAidsOk/LearningAidsOkText")->AddComponent<GameTextLabel>().key =
+        "option_done";
 
     // Credits: a text label for left-to-right languages, a rich text label for right to left.
     SceneObject& creditPanel = Panel(b, canvas, "CreditMenu");

@@ -4,6 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/Learning/StageProgressMarks.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
@@ -84,6 +85,9 @@ void BuildSelectStageScene(engine::Scene& scene) {
     b.Button("ClickTitle", canvas, b.At({0.045f, 0.905f}, {130, 130}), "button_title",
              [&setup] { setup.ClickTitle(); });
 
+    SceneObject& marksObj = scene.CreateObject("StageProgressMarks");
+    auto& marks = marksObj.AddComponent<StageProgressMarks>();
+
     // Three groups of lessons, one row each; every button shows its number and what it teaches.
     SceneObject* firstButton = nullptr;
     for (int g = 0; g < 3; ++g) {
@@ -110,9 +114,29 @@ void BuildSelectStageScene(engine::Scene& scene) {
                 CreateUi(scene, "Number", button, MenuBuild::Span({0.08f, 0.6f}, {0.92f, 0.92f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.12f}, {0.93f, 0.6f}));
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.19f}, {0.93f, 0.6f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk);
             if (!firstButton) firstButton = &button;
+            // The player's progress on the lesson: a tick once cleared with the best time below,
+            // or a "next" badge on the first lesson still to clear (never both on one button).
+            SceneObject& tick = CreateUi(scene, "Tick", button, b.At({0.11f, 0.88f}, {46, 46}));
+            AddImage(tick, SpriteNamed("tick")).raycastTarget = false;
+            tick.SetActive(false);
+            SceneObject& best =
+                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.05f, 0.06f}, {0.95f, 0.19f}));
+            // In the ink of the names: readable on the first-visit frame as well.
+            b.Label(best, "", 24, kInk);
+            best.SetActive(false);
+            SceneObject& next =
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.03f, 0.8f}, {0.33f, 0.97f}));
+            AddImage(next, nullptr, kAccent).raycastTarget = false;
+            SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
+            TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29));
+            next.SetActive(false);
+            marks.stageButtonObjects.push_back(&button);
+            marks.tickObjects.push_back(&tick);
+            marks.bestTimeObjects.push_back(&best);
+            marks.suggestedObjects.push_back(&next);
         }
     }
 
@@ -133,6 +157,14 @@ void BuildSelectStageScene(engine::Scene& scene) {
     SceneObject& freeRtl =
         CreateUi(scene, "ButtonFreeParkingTextRTL", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
     b.Label(freeRtl, "", 48).rtl = true;
+
+    // The drive of the lesson just played, to watch again.
+    marks.watchLastDriveObject = &b.Button(
+        "ClickWatchLastDrive", canvas, MenuBuild::Span({0.745f, 0.885f}, {0.955f, 0.975f}), "button_menu",
+        [&marks] { marks.ClickWatchLastDrive(); }, "WatchLastDriveText", "", 36);
+    marks.watchLastDriveObject->Find("WatchLastDriveText")->AddComponent<GameTextLabel>().key =
+        "watch_last_drive";
+    marks.watchLastDriveObject->SetActive(false);
 
     // The ad placements; their components come with the ad services.
     SceneObject& banner = CreateUi(scene, "BannerAdmob", canvas, MenuBuild::Span({0.3f, 0.9f}, {0.7f, 1}));

@@ -2,6 +2,7 @@
 // while reversing into a bay.
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -9,6 +10,7 @@
 #include "game/Learning/DriveRecord.h"
 #include "game/Learning/DriveReplay.h"
 #include "game/Learning/LearningSettings.h"
+#include "game/Learning/ProgressBook.h"
 #include "tests/scenarios/SessionFixture.h"
 
 namespace {
@@ -115,6 +117,62 @@ TEST_F(LearningShots, GuideLinesWhileReversingIntoThe3_1Bay) {
     EXPECT_GT(c.r, 0.7f) << c.r << " " << c.g << " " << c.b;
     EXPECT_GT(c.g, 0.6f);
     EXPECT_LT(c.b, 0.5f);
+}
+
+TEST_F(LearningShots, TheSelectionScreenWithProgress) {
+    for (auto size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(Size(size));
+        std::filesystem::create_directories(dir);
+        std::ofstream(game::ProgressBook::PathBeside((dir / "prefs.json").string()))
+            << R"({"1_1.attempts": 3, "1_1.clears": 1, "1_1.best_ms": 21400, "2_1.attempts": 1,
+                  "2_1.clears": 1, "2_1.best_ms": 48250})";
+        Launch("PlayCar", "1_2", size, R"({"first_start": "false"})");
+        Seconds(1);
+        const auto place = [&](const std::string& target) {
+            engine::Transform& t = Get(target).transform();
+            Get("CarImage").transform().SetPosition(t.position());
+            Frames(3);
+        };
+        place("Stage1_2/TargetFirst1_2");
+        place("Stage1_2/TargetFinal1_2");
+        for (int i = 0; i < 4 * 60 && SceneName() != "SelectStage"; ++i) Frames(1);
+        ASSERT_EQ(SceneName(), "SelectStage");
+        Frames(3);
+        Shot("select_progress_" + Size(size));
+        EXPECT_TRUE(Get("Canvas/LessonGroup1/ClickStage1_2/Tick").activeSelf());
+        EXPECT_TRUE(Get("Canvas/LessonGroup2/ClickStage2_2/Next").activeSelf());
+        EXPECT_TRUE(Get("Canvas/ClickWatchLastDrive").activeSelf());
+        // The tick is drawn: green where the button is slate.
+        const auto c = Corners("Canvas/LessonGroup1/ClickStage1_1/Tick");
+        const Vec2 mid = (c[0] + c[2]) * 0.5f + Vec2{-(c[2].x - c[0].x) * 0.3f, 0};
+        const Color px =
+            game->render().renderer().ReadPixel(static_cast<int>(mid.x), static_cast<int>(mid.y));
+        EXPECT_GT(px.g, px.r + 0.2f) << px.r << " " << px.g << " " << px.b;
+    }
+}
+
+TEST_F(LearningShots, TheLearningAidsPanel) {
+    for (auto size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
+        for (const char* language : {"english", "arabic", "japanese"}) {
+            SCOPED_TRACE(Size(size) + " " + language);
+            Launch("MainMenu", "1_1", size,
+                   std::string(R"({"first_start": "false", "language": ")") + language + "\"}");
+            Frames(2);
+            Tap("Canvas/MainMenu/PerformOption");
+            Shot(std::string("options_") + language + "_" + Size(size));
+            Tap("Canvas/OptionMenu/ClickLearningAids");
+            Shot(std::string("learning_aids_") + language + "_" + Size(size));
+            // Every row's label lies inside the panel's frame.
+            const auto frame = Corners("Canvas/LearningAidsMenu/LearningAidsFrame");
+            for (const char* row : {"ClickToggleProgress", "ClickToggleDriveReplay",
+                                    "ClickToggleAttemptSummary", "ClickToggleGuideLines"}) {
+                const auto label =
+                    Corners(std::string("Canvas/LearningAidsMenu/") + row + "/" + row + "Text");
+                EXPECT_LE(label[2].x, frame[2].x) << row;
+                EXPECT_GE(label[0].x, frame[0].x) << row;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/AttemptRecorder.h"
 #include "game/Learning/AttemptSummary.h"
@@ -242,6 +243,95 @@ TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
     CrashBackwards("1_1");
     EXPECT_FALSE(Get("Canvas/GameOverPannel/ClickWatchDrive").activeSelf());
     EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Learning, TheSelectionScreenMarksClearedLessonsSuggestsTheNextAndOffersTheLastDrive) {
+    Launch("PlayCar", "1_1");
+    Seconds(2);
+    PlaceIn("Stage1_1/TargetFirst1_1");
+    PlaceIn("Stage1_1/TargetFinal1_1");
+    ASSERT_TRUE(dm().clearStage);
+    for (int i = 0; i < 4 * 60 && SceneName() != "SelectStage"; ++i) Frames(1);
+    ASSERT_EQ(SceneName(), "SelectStage");
+    Frames(2);
+    const std::string g1 = "Canvas/LessonGroup1/";
+    EXPECT_TRUE(Get(g1 + "ClickStage1_1/Tick").activeSelf());
+    EXPECT_TRUE(Get(g1 + "ClickStage1_1/BestTime").activeSelf());
+    const std::string best = Comp<engine::TextLabel>(g1 + "ClickStage1_1/BestTime").text;
+    EXPECT_EQ(best.rfind("Best ", 0), 0u) << best;
+    EXPECT_FALSE(Get(g1 + "ClickStage1_1/Next").activeSelf());
+    EXPECT_TRUE(Get(g1 + "ClickStage1_2/Next").activeSelf());
+    EXPECT_FALSE(Get(g1 + "ClickStage1_2/Tick").activeSelf());
+    EXPECT_FALSE(Get("Canvas/LessonGroup3/ClickStage3_6/Next").activeSelf());
+    // The clear's drive is offered; watching it comes back here.
+    ASSERT_TRUE(Get("Canvas/ClickWatchLastDrive").activeSelf());
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/ClickWatchLastDrive/WatchLastDriveText").text,
+              "Watch your last drive");
+    Tap("Canvas/ClickWatchLastDrive");
+    Frames(2);
+    ASSERT_EQ(SceneName(), "DriveReplay");
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayOutcome").text.rfind("Cleared in ", 0), 0u);
+    Tap("Canvas/ClickBack");
+    Frames(2);
+    EXPECT_EQ(SceneName(), "SelectStage");
+}
+
+TEST_F(Learning, WithNothingPlayedTheFirstLessonIsSuggestedAndNoDriveIsOffered) {
+    Launch("SelectStage", "1_1", {2636, 1080}, R"({"first_start": "false"})");
+    Frames(2);
+    EXPECT_TRUE(Get("Canvas/LessonGroup1/ClickStage1_1/Next").activeSelf());
+    EXPECT_FALSE(Get("Canvas/LessonGroup1/ClickStage1_1/Tick").activeSelf());
+    EXPECT_FALSE(Get("Canvas/ClickWatchLastDrive").activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+std::string SpriteOf(engine::SceneObject& o) {
+    auto* image = o.GetComponent<engine::Image>();
+    return image && image->sprite ? image->sprite->name : "";
+}
+
+// The aids are switched in the options, stored in their own file, and the driving scene follows.
+TEST_F(Learning, TheOptionsSwitchTheAidsAndTheDrivingSceneFollows) {
+    Launch("MainMenu", "1_1", {2636, 1080}, R"({"first_start": "false"})");
+    Frames(2);
+    Tap("Canvas/MainMenu/PerformOption");
+    Tap("Canvas/OptionMenu/ClickLearningAids");
+    ASSERT_TRUE(Get("Canvas/LearningAidsMenu").activeSelf());
+    EXPECT_FALSE(Get("Canvas/OptionMenu").activeSelf());
+    EXPECT_EQ(
+        Comp<engine::TextLabel>("Canvas/LearningAidsMenu/ClickToggleGuideLines/ClickToggleGuideLinesText")
+            .text,
+        "Guide lines");
+    EXPECT_EQ(SpriteOf(Get("Canvas/LearningAidsMenu/ClickToggleGuideLines")), "checkbox_off");
+    EXPECT_EQ(SpriteOf(Get("Canvas/LearningAidsMenu/ClickToggleProgress")), "checkbox_on");
+    Tap("Canvas/LearningAidsMenu/ClickToggleGuideLines");
+    Tap("Canvas/LearningAidsMenu/ClickToggleProgress");
+    EXPECT_EQ(SpriteOf(Get("Canvas/LearningAidsMenu/ClickToggleGuideLines")), "checkbox_on");
+    EXPECT_EQ(SpriteOf(Get("Canvas/LearningAidsMenu/ClickToggleProgress")), "checkbox_off");
+    Tap("Canvas/LearningAidsMenu/ClickLearningAidsOk");
+    EXPECT_TRUE(Get("Canvas/OptionMenu").activeSelf());
+    EXPECT_FALSE(Get("Canvas/LearningAidsMenu").activeSelf());
+
+    const std::string settingsPath = game::LearningSettings::PathBeside((dir / "prefs.json").string());
+    EXPECT_TRUE(game::LearningSettings(settingsPath).Get(game::LearningSettings::Aid::GuideLines));
+    // The preference file keeps only the game's own keys.
+    std::ifstream prefs(dir / "prefs.json");
+    const std::string text((std::istreambuf_iterator<char>(prefs)), {});
+    EXPECT_EQ(text.find("guide"), std::string::npos);
+
+    game->engine().scenes().LoadScene("PlayCar");
+    Frames(2);
+    Shift("r");
+    Frames(2);
+    EXPECT_TRUE(Get("GuideLines/GuideLineLeft").activeSelf());
+    EXPECT_EQ(book().Get(dm().satageNow).attempts, 0);  // progress was switched off
 }
 
 }  // namespace
