@@ -59,6 +59,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFinal3Entire.h"
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
+#include "game/StageGame/TargetGuide.h"
 #include "game/scenes/CarGeometry.h"
 #include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
@@ -405,7 +406,8 @@ std::string StageObjectSuffix(const std::string& stage) {
 }
 
 // Everything of a course but its targets: the asphalt, the paint and the obstacles.
-void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& suffix) {
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course,
+                       const std::string& suffix) {
     for (size_t p = 0; p < course.paved.size(); ++p) {
         const PavedArea& a = course.paved[p];
         WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
@@ -413,8 +415,8 @@ void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& co
     }
     for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
         const CourseRect& r = course.pavedStrips[p];
-        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size, r.rotationDeg,
-                  kAsphalt, kOrderPaved);
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
+                  r.rotationDeg, kAsphalt, kOrderPaved);
     }
     BuildMarkings(scene, root, course, "Stage" + suffix);
     BuildObstacles(scene, root, course, "Stage" + suffix);
@@ -554,6 +556,16 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     breakAndGear.SetActive(false);
     pedalAccel.pointerBreakAndGear = &breakAndGear;
 
+    // The way to a target off the screen; the targets are listed once the courses are built.
+    SceneObject& guideObj = CreateUi(scene, "TargetGuide", hints, {{0, 0}, {0, 0}, {0, 0}, {90 * k, 90 * k}});
+    AddImage(guideObj, SpriteNamed("guide_arrow")).raycastTarget = false;
+    guideObj.SetActive(false);
+    SceneObject& guideDriver = scene.CreateObject("TargetGuideDriver");
+    auto& targetGuide = guideDriver.AddComponent<TargetGuide>();
+    targetGuide.guideObject = &guideObj;
+    targetGuide.camera = &camera;
+    targetGuide.carTransform = &car.transform();
+
     // In the upper third, beside the middle where the car and its box stand (the longest box, a
     // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
     // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
@@ -601,12 +613,14 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
-             engine::Color::RGBA8(255, 176, 32));
+             engine::Color::RGBA8(255, 176, 32))
+        .font = GameTextFont();
     SceneObject& summaryObj =
         CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
-    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
-    SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    auto& summaryLabel =
+        AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
+    SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel,
+                                   {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
     // Watching the drive again sits between trying again and leaving.
     SceneObject& watch =
@@ -685,6 +699,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         setup.stagesTargetFirstObject[i] = &first;
         setup.stagesTargetFinalObject[i] = &final;
         loadSelect.stages[i] = &root;
+        targetGuide.targetObjects.push_back(&first);
+        targetGuide.targetObjects.push_back(&final);
     }
 
     setup.carImageTransform = &car.transform();
