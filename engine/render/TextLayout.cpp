@@ -6,10 +6,17 @@
 
 #include <algorithm>
 
+#include "engine/render/AssetWarnings.h"
 #include "engine/render/FontStore.h"
+#include "engine/render/ThaiWordBreaker.h"
 
 namespace engine {
 namespace {
+
+// Far more than a screen of text; a longer one is a damaged file, not something to lay out.
+constexpr size_t kMaxTextBytes = 64 * 1024;
+// The largest texture graphics drivers commonly take, and far more than a screen.
+constexpr int kMaxSurfaceSide = 16384;
 
 // A stretch of one paragraph with one font, script and embedding level, in logical order.
 struct Span {
@@ -38,10 +45,17 @@ public:
     std::vector<std::pair<size_t, size_t>> BreakLines(int maxWidth) {
         const size_t n = text_.size();
         if (maxWidth <= 0 || n == 0) return {{0, n}};
+        const std::vector<bool> thaiWords = ThaiWordEnds();
         std::vector<size_t> breaks;  // a line may end before each of these
         for (size_t k = 1; k < n; ++k) {
             const char32_t before = text_[k - 1], after = text_[k];
-            if ((IsSpace(before) && !IsSpace(after)) || CanBreakBetween(before, after)) breaks.push_back(k);
+            bool allowed = IsSpace(before) && !IsSpace(after);
+            if (!allowed && !thaiWords.empty() && IsThai(before) && IsThai(after)) {
+                allowed = thaiWords[k];
+            } else if (!allowed) {
+                allowed = CanBreakBetween(before, after);
+            }
+            if (allowed) breaks.push_back(k);
         }
         breaks.push_back(n);
 
@@ -50,11 +64,23 @@ public:
         size_t first = 0;  // first candidate break after `start`
         while (start < n) {
             while (first < breaks.size() && breaks[first] <= start) ++first;
-            // The widest run of words that fits: widths grow with the end, so halve the range.
+            // The widest run of words that fits. Widths grow with the end: gallop ahead to the
+            // first break past the width, then halve the range, so a line costs a few
+            // measurements of about its own length however long the paragraph is.
+            auto fits = [&](size_t i) { return Width(start, TrimEnd(start, breaks[i])) <= maxWidth; };
             size_t lo = first, hi = breaks.size();
+            for (size_t step = 1; lo < hi;) {
+                const size_t probe = std::min(hi - 1, lo + step - 1);
+                if (!fits(probe)) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+                step *= 2;
+            }
             while (lo < hi) {
                 const size_t mid = (lo + hi) / 2;
-                if (Width(start, TrimEnd(start, breaks[mid])) <= maxWidth) {
+                if (fits(mid)) {
                     lo = mid + 1;
                 } else {
                     hi = mid;
@@ -113,6 +139,29 @@ public:
     }
 
 private:
+    static bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+    // For each offset, whether a Thai word ends before it (by the dictionary); empty when the
+    // paragraph has no Thai or there is no dictionary.
+    std::vector<bool> ThaiWordEnds() const {
+        std::vector<bool> ends;
+        const size_t n = text_.size();
+        for (size_t a = 0; a < n;) {
+            if (!IsThai(text_[a])) {
+                ++a;
+                continue;
+            }
+            size_t b = a;
+            while (b < n && IsThai(text_[b])) ++b;
+            const std::vector<size_t> words = ThaiWordBreaker::Breaks(text_.substr(a, b - a));
+            if (words.empty() && !ThaiWordBreaker::available()) return {};
+            if (ends.empty()) ends.assign(n + 1, false);
+            for (size_t k : words) ends[a + k] = true;
+            a = b;
+        }
+        return ends;
+    }
+
     void ResolveLevels(bool rtl) {
         const size_t n = text_.size();
         levels_.assign(n, rtl ? 1 : 0);
@@ -258,7 +307,12 @@ private:
 TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                              bool rtl, FontStore& fonts) {
     TextLayout layout;
-    std::u32string text = DecodeUtf8(utf8);
+    std::u32string text = DecodeUtf8(utf8.substr(0, std::min(utf8.size(), kMaxTextBytes)));
+    if (utf8.size() > kMaxTextBytes) {
+        AssetWarnings::WarnOnce("#longtext", "a text of " + std::to_string(utf8.size()) +
+                                                 " bytes is cut to " + std::to_string(kMaxTextBytes) +
+                                                 " for drawing");
+    }
     std::replace(text.begin(), text.end(), U'\t', U' ');
     Metrics primary;
     if (TTF_Font* f = fonts.Get(font)) {
@@ -299,7 +353,14 @@ size_t TextLayout::runCount() const {
 
 SDL_Surface* TextLayout::Render(FontStore& fonts) const {
     if (width_ <= 0 || height_ <= 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (width_ > kMaxSurfaceSide || height_ > kMaxSurfaceSide) {
+        AssetWarnings::WarnOnce("#hugetext", "a text of " + std::to_string(width_) + " x " +
+                                                 std::to_string(height_) + " px is drawn only up to " +
+                                                 std::to_string(kMaxSurfaceSide) + " px each way");
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, std::min(width_, kMaxSurfaceSide),
+                                       std::min(height_, kMaxSurfaceSide), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0x00FFFFFFu);
     const SDL_Color white{255, 255, 255, 255};
@@ -312,7 +373,20 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
             span.script = run.script;
             span.level = run.rtl ? 1 : 0;
             ParagraphLayout::Prepare(f, span);
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, run.utf8.c_str(), white);
+            const int ox = line.x + run.x;
+            const int oy = line.y + line.baseline;  // the baseline's row
+            if (ox >= out->w || oy - TTF_FontAscent(f) >= out->h) continue;
+            // Past the surface's edge nothing shows: a run that crosses it is drawn only as far
+            // as it fits, so that a damaged text never renders megapixels to throw away.
+            std::string shown = run.utf8;
+            if (ox + run.width > out->w) {
+                int extent = 0, count = 0;
+                if (TTF_MeasureUTF8(f, shown.c_str(), out->w - ox, &extent, &count) == 0) {
+                    const std::u32string cps = DecodeUtf8(shown);
+                    shown = EncodeUtf8(std::u32string_view(cps).substr(0, static_cast<size_t>(count) + 1));
+                }
+            }
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, shown.c_str(), white);
             if (!glyphs) continue;
             if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -337,11 +411,9 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
                     }
                 }
             }
-            const int baseline = TTF_FontAscent(f) + above;
-            const int ox = line.x + run.x;
-            const int oy = line.y + line.baseline - baseline;
+            const int top = oy - (TTF_FontAscent(f) + above);
             for (int y = 0; y < glyphs->h; ++y) {
-                const int ty = oy + y;
+                const int ty = top + y;
                 if (ty < 0 || ty >= out->h) continue;
                 const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
                                                                   static_cast<ptrdiff_t>(y) * glyphs->pitch);
