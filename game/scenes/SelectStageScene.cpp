@@ -117,18 +117,18 @@ void BuildSelectStageScene(engine::Scene& scene) {
                 CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.19f}, {0.93f, 0.6f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk);
             if (!firstButton) firstButton = &button;
-            // The player's progress on the lesson: a tick once cleared with the best time below,
-            // or a "next" badge on the first lesson still to clear (never both on one button).
+            // The player's progress on the lesson: a tick once cleared with the best time below the
+            // name, or a "next" badge there on the first lesson still to clear (never both).
             SceneObject& tick = CreateUi(scene, "Tick", button, b.At({0.11f, 0.88f}, {46, 46}));
             AddImage(tick, SpriteNamed("tick")).raycastTarget = false;
             tick.SetActive(false);
             SceneObject& best =
-                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.05f, 0.06f}, {0.95f, 0.19f}));
+                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.05f, 0.05f}, {0.95f, 0.18f}));
             // In the ink of the names: readable on the first-visit frame as well.
             b.Label(best, "", 24, kInk);
             best.SetActive(false);
             SceneObject& next =
-                CreateUi(scene, "Next", button, MenuBuild::Span({0.03f, 0.8f}, {0.33f, 0.97f}));
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.22f, 0.045f}, {0.78f, 0.18f}));
             AddImage(next, nullptr, kAccent).raycastTarget = false;
             SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
             TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29));
