@@ -74,7 +74,9 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
                 static_cast<const SpriteRenderer*>(item.component)->Draw(renderer, view);
                 break;
             case kLine:
-                static_cast<const LineRenderer*>(item.component)->Draw(renderer, view);
+                // A line may draw its finished part into its layer as it goes.
+                const_cast<LineRenderer*>(static_cast<const LineRenderer*>(item.component))
+                    ->Draw(renderer, view);
                 break;
         }
     }

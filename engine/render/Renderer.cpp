@@ -12,6 +12,7 @@
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
+#include "engine/render/TileLayer.h"
 
 namespace engine {
 namespace {
@@ -463,6 +464,134 @@ void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Colo
     for (const Vec2& v : m.mesh.vertices()) m.vertices.push_back(SDL_Vertex{m.ToSdl(v), c, SDL_FPoint{0, 0}});
     SDL_RenderGeometry(m.sdl, nullptr, m.vertices.data(), static_cast<int>(m.vertices.size()),
                        m.mesh.indices().data(), static_cast<int>(m.mesh.indices().size()));
+}
+
+namespace {
+
+// Premultiplied "over" of one tile onto the frame surface, pixel by pixel: the frame's pixel
+// centres are mapped back into the tile, nearest texel. Rows are y down on both surfaces.
+void CompositeTile(SDL_Surface* frame, const SDL_Surface* tile, const std::array<Vec2, 4>& screenUp,
+                   int frameHeight) {
+    constexpr int T = TileLayer::kTilePx;
+    // Screen (x right, row down) of the tile's corners: BL, TL, TR, BR.
+    std::array<Vec2, 4> c{};
+    for (size_t i = 0; i < 4; ++i) c[i] = {screenUp[i].x, static_cast<float>(frameHeight) - screenUp[i].y};
+    // Tile texel (u right, v down) = origin + x * du + row * dv, from TL (0,0), TR (T,0), BL (0,T).
+    const Vec2 ex = c[2] - c[1], ey = c[0] - c[1];
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    if (std::abs(det) < 1e-6f) return;
+    // Inverse of [ex ey] scaled by T.
+    const float ixx = ey.y / det * T, ixy = -ey.x / det * T;
+    const float iyx = -ex.y / det * T, iyy = ex.x / det * T;
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(frame->h - 1, static_cast<int>(std::ceil(maxY)));
+    const int xLo = std::max(0, static_cast<int>(std::floor(minX)));
+    const int xHi = std::min(frame->w - 1, static_cast<int>(std::ceil(maxX)));
+    if (y0 > y1 || xLo > xHi) return;
+    const auto* src = static_cast<const Uint32*>(tile->pixels);
+    const int srcPitch = tile->pitch / 4;
+    for (int y = y0; y <= y1; ++y) {
+        const float py = static_cast<float>(y) + 0.5f - c[1].y;
+        // u(x) = (x + 0.5 - c1.x) * ixx + py * ixy, v(x) = (x + 0.5 - c1.x) * iyx + py * iyy.
+        const float u0 = (0.5f - c[1].x) * ixx + py * ixy;
+        const float v0 = (0.5f - c[1].x) * iyx + py * iyy;
+        // The x range where 0 <= u < T and 0 <= v < T.
+        float lo = static_cast<float>(xLo), hi = static_cast<float>(xHi) + 1;
+        auto clip = [&](float start, float step) {
+            if (std::abs(step) < 1e-9f) {
+                if (start < 0 || start >= T) hi = lo - 1;
+                return;
+            }
+            float a = (0 - start) / step, b = (T - start) / step;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, a);
+            hi = std::min(hi, b);
+        };
+        clip(u0, ixx);
+        clip(v0, iyx);
+        const int xa = std::max(xLo, static_cast<int>(std::ceil(lo - 0.5f)));
+        const int xb = std::min(xHi, static_cast<int>(std::floor(hi - 0.5f)));
+        if (xa > xb) continue;
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
+                                              static_cast<ptrdiff_t>(y) * frame->pitch);
+        float u = u0 + static_cast<float>(xa) * ixx, v = v0 + static_cast<float>(xa) * iyx;
+        for (int x = xa; x <= xb; ++x, u += ixx, v += iyx) {
+            const int iu = std::clamp(static_cast<int>(u), 0, T - 1);
+            const int iv = std::clamp(static_cast<int>(v), 0, T - 1);
+            const Uint32 s = src[iv * srcPitch + iu];
+            const Uint32 a = s >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                row[x] = s;
+                continue;
+            }
+            const Uint32 d = row[x];
+            const Uint32 k = 255 - a;
+            // Per channel: src + dst * (1 - a), rounded.
+            auto ch = [&](int shift) {
+                const Uint32 dc = (d >> shift) & 0xff;
+                const Uint32 m = dc * k + 128;
+                return std::min<Uint32>(255, ((s >> shift) & 0xff) + ((m + (m >> 8)) >> 8));
+            };
+            row[x] = 0xff000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+}
+
+}  // namespace
+
+void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok()) return;
+    if (m.surface) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
+    for (auto& [key, tile] : layer.tiles()) {
+        if (!tile.surface) continue;
+        const std::array<Vec2, 4> world = layer.TileCorners(tile.tx, tile.ty);
+        std::array<Vec2, 4> screen{};
+        for (size_t i = 0; i < 4; ++i) screen[i] = toScreen(world[i]);
+        if (m.Cull(screen.data(), 4)) continue;
+        ++m.drawn;
+        if (m.surface) {
+            CompositeTile(m.surface, tile.surface, screen, m.height);
+            continue;
+        }
+        // A window's renderer draws the tile as a texture of its own.
+        if (tile.texture && (tile.textureOwner != m.sdl || tile.textureStale)) {
+            if (tile.textureOwner != m.sdl) {
+                SDL_DestroyTexture(tile.texture);
+                tile.texture = nullptr;
+            }
+        }
+        if (!tile.texture) {
+            tile.texture = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             TileLayer::kTilePx, TileLayer::kTilePx);
+            tile.textureOwner = m.sdl;
+            tile.textureStale = true;
+            if (!tile.texture) continue;
+            SDL_SetTextureBlendMode(
+                tile.texture,
+                SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                           SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                           SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        }
+        if (tile.textureStale) {
+            SDL_UpdateTexture(tile.texture, nullptr, tile.surface->pixels, tile.surface->pitch);
+            tile.textureStale = false;
+        }
+        SDL_Vertex v[4];
+        const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+            v[i] = SDL_Vertex{m.ToSdl(screen[static_cast<size_t>(i)]), {255, 255, 255, 255}, uv[i]};
+        SDL_RenderGeometry(m.sdl, tile.texture, v, 4, kQuadIndices, 6);
+    }
 }
 
 void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,

@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 class DataFolder;
+class TileLayer;
 class TextLayout;
 
 // Font choice for text drawing: a font file and, for collections (.ttc), the face index.
@@ -116,6 +117,9 @@ public:
     // onto the corners; for filled bars and partly shown images.
     void DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax,
                           Color tint = {});
+    // The tiles of a layer seen through `toScreen` (world to screen pixels, y up), composited
+    // over what is drawn so far.
+    void DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen);
     // A polyline of constant width (pixels), joined segments.
     void DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color);
     // Shaped text (HarfBuzz via SDL2_ttf) laid out in the box; lines split on '\n'; wraps at the
