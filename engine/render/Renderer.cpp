@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -85,6 +87,13 @@ struct Renderer::Impl {
     int culled = 0;
     bool warnedPixel = false;
     bool warnedReadback = false;
+    struct PixelTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<const void*, PixelTexture> pixelTextures;
 
     bool ok() const { return sdl != nullptr; }
 
@@ -282,6 +291,8 @@ Renderer::~Renderer() {
     // Textures and fonts belong to the SDL renderer and TTF; they go first.
     m.sprites.reset();
     m.texts.reset();
+    for (auto& [key, t] : m.pixelTextures) SDL_DestroyTexture(t.texture);
+    m.pixelTextures.clear();
     if (m.frame) SDL_DestroyTexture(m.frame);
     m.frame = nullptr;
     if (m.surface) {
@@ -685,6 +696,64 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
         style.wrap && wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
     if (!m.ok()) return TextLayout{};
     return m.texts->Layout(utf8, font, wrap, style.align, style.rtl);
+}
+
+void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    if (!m.ok() || !image.pixels || image.width <= 0 || image.height <= 0 || m.Cull(corners.data(), 4))
+        return;
+    Impl::PixelTexture& t = m.pixelTextures[image.key];
+    if (!t.texture || t.width != image.width || t.height != image.height) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        t = {};
+        t.texture = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      image.width, image.height);
+        if (!t.texture) {
+            m.pixelTextures.erase(image.key);
+            return;
+        }
+        t.width = image.width;
+        t.height = image.height;
+        t.version = image.version + 1;  // never equal: the first draw uploads
+    }
+    if (t.version != image.version) {
+        SDL_UpdateTexture(t.texture, nullptr, image.pixels, image.pitch);
+        t.version = image.version;
+    }
+    ++m.drawn;
+    const std::array<SDL_FPoint, 4> uv{SDL_FPoint{0, 1}, SDL_FPoint{0, 0}, SDL_FPoint{1, 0},
+                                       SDL_FPoint{1, 1}};
+    m.TexturedQuad(t.texture, t.width, t.height, corners, uv, Color{1, 1, 1, 1});
+}
+
+void Renderer::ReleasePixels(const void* key) {
+    Impl& m = *impl_;
+    auto it = m.pixelTextures.find(key);
+    if (it == m.pixelTextures.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    m.pixelTextures.erase(it);
+}
+
+bool Renderer::ReadFrame(std::vector<uint32_t>& argb) {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "the frame is read between frames");
+    if (!m.ok()) return false;
+    argb.resize(static_cast<size_t>(m.width) * static_cast<size_t>(m.height));
+    if (m.surface) {
+        SDL_RenderFlush(m.sdl);
+        for (int row = 0; row < m.height; ++row) {
+            const auto* line =
+                static_cast<const Uint8*>(m.surface->pixels) + static_cast<ptrdiff_t>(row) * m.surface->pitch;
+            std::memcpy(argb.data() + static_cast<size_t>(row) * static_cast<size_t>(m.width), line,
+                        static_cast<size_t>(m.width) * 4);
+        }
+        return true;
+    }
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    const int read = SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), m.width * 4);
+    if (m.frame) SDL_SetRenderTarget(m.sdl, nullptr);
+    return read == 0;
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {

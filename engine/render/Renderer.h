@@ -145,8 +145,25 @@ public:
     // "path#face" of every font file opened so far, in opening order.
     std::vector<std::string> OpenedFontFiles() const;
 
+    // A picture that changes from frame to frame, such as a video: `key` names its texture, which
+    // is refilled only when `version` differs from the one last uploaded. Rows of ARGB8888 pixels,
+    // the top row first.
+    struct PixelImage {
+        const void* key = nullptr;
+        uint64_t version = 0;
+        int width = 0;
+        int height = 0;
+        int pitch = 0;
+        const uint8_t* pixels = nullptr;
+    };
+    void DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners);
+    // Frees the texture of a PixelImage key (its owner is going away).
+    void ReleasePixels(const void* key);
+
     // PNG of the last rendered frame. False (logged) on failure.
     bool SaveScreenshot(const std::string& path);
+    // The whole last rendered frame as ARGB8888 rows, the top row first (for tools that film it).
+    bool ReadFrame(std::vector<uint32_t>& argb);
     // Pixel of the last rendered frame at (x, y) in game screen pixels (y up), for tests.
     Color ReadPixel(int x, int y);
 

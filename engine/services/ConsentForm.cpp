@@ -42,7 +42,7 @@ Handle<SceneObject> ConsentForm::Show(Kind kind, const std::function<ServiceText
     const ServiceText body = text("consent_body");
     SceneObject& bodyObj =
         ServiceOverlay::CreateUi("Body", panel, {{0.06f, 0.28f}, {0.94f, 0.78f}, {0, 0}, {0, 0}});
-    auto& bodyLabel = ServiceOverlay::AddLabel(bodyObj, body, static_cast<int>(34 * k), kBody);
+    auto& bodyLabel = ServiceOverlay::AddLabel(bodyObj, body, static_cast<int>(40 * k), kBody);
     bodyLabel.alignment = body.rtl ? TextAlign::Right : TextAlign::Left;
     bodyLabel.verticalAlignment = TextVAlign::Top;
     bodyLabel.wrap = true;

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/core/JsonInput.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/core/Log.h"
 #include "engine/core/JsonInput.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

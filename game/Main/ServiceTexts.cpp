@@ -13,7 +13,8 @@ engine::ServiceTextProvider ServiceTexts() {
         // The services draw only while a scene is loaded, so the game state is there to ask.
         engine::Engine* e = engine::Engine::TryCurrent();
         const int fontIndex = e && e->scenes().activeScene() ? DataManager::Instance()->GetFontIndex() : 0;
-        return engine::ServiceText{GameText(key), LabelFontFor(fontIndex), fontIndex == kRightToLeftFontIndex};
+        return engine::ServiceText{GameText(key), LabelFontFor(fontIndex),
+                                   fontIndex == kRightToLeftFontIndex};
     };
 }
 

@@ -40,6 +40,7 @@
 #include "game/StageGame/Course.h"
 #include "game/StageGame/GameOverPannel.h"
 #include "game/StageGame/LoadSelectScene.h"
+#include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
 #include "game/StageGame/Stages/HoldBoxLook.h"
@@ -591,6 +592,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
 
     SceneObject& banner =
         CreateUi(scene, "BannerAdMOb", canvas, {{0.5f, 0}, {0.5f, 0}, {0, 60 * k}, {728 * k, 90 * k}});
+    // The banner itself is drawn by the ad service at the top of the screen, above the panel.
+    auto& bannerAd = banner.AddComponent<PlayCarBannerAdMob>();
     banner.SetActive(false);
 
     SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas,
@@ -638,6 +641,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     crash.gearPositionObject = &gearPosObj;
     crash.gameOverPannelObject = &panel;
     crash.bannerAdMobObject = &banner;
+    bannerAd.gameOverPannelObject = &panel;
     crash.crachAudio = &crashAudio;
     crash.scaleCurve = engine::AnimationCurve({{0, 0, 3.0f, 3.0f}, {1, 1, 0, 0}});
     crashObj.SetActive(false);

@@ -1,0 +1,449 @@
+#include "engine/video/VideoDecoder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace engine {
+namespace {
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return buf;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct SwrFree {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+FormatPtr OpenFormat(const std::string& path, std::string& error) {
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = AvError(rc);
+        return nullptr;
+    }
+    FormatPtr f(raw);
+    const int info = avformat_find_stream_info(f.get(), nullptr);
+    if (info < 0) {
+        error = AvError(info);
+        return nullptr;
+    }
+    return f;
+}
+
+CodecPtr OpenCodec(const AVStream* stream, std::string& error) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        error = "no decoder for its codec";
+        return nullptr;
+    }
+    CodecPtr c(avcodec_alloc_context3(codec));
+    if (!c || avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) {
+        error = "cannot set up its decoder";
+        return nullptr;
+    }
+    // One thread per clip: the worker is already off the main thread, and a lecture clip is small.
+    c->thread_count = 1;
+    const int rc = avcodec_open2(c.get(), codec, nullptr);
+    if (rc < 0) {
+        error = AvError(rc);
+        return nullptr;
+    }
+    return c;
+}
+
+double StreamSeconds(const AVStream* s, int64_t ts) {
+    return static_cast<double>(ts) * av_q2d(s->time_base);
+}
+
+double StreamLength(const AVFormatContext* f, const AVStream* s) {
+    if (s->duration != AV_NOPTS_VALUE && s->duration > 0) return StreamSeconds(s, s->duration);
+    if (f->duration != AV_NOPTS_VALUE && f->duration > 0)
+        return static_cast<double>(f->duration) / AV_TIME_BASE;
+    return 0;
+}
+
+}  // namespace
+
+VideoDecoder::VideoDecoder(std::string path, std::string name, Limits limits)
+    : path_(std::move(path)), name_(std::move(name)), limits_(limits) {
+    // Our own line names the clip and what went wrong; FFmpeg's chatter would only repeat it.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    worker_ = std::thread([this] { Run(); });
+}
+
+VideoDecoder::~VideoDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+VideoDecoder::State VideoDecoder::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+bool VideoDecoder::WaitUntilOpen(double timeoutSec) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSec),
+                             [this] { return state_ != State::Opening; });
+}
+
+void VideoDecoder::Seek(double seconds) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        endOfStream_ = false;
+        seekPending_ = true;
+        seekTo_ = std::max(0.0, seconds);
+    }
+    changed_.notify_all();
+}
+
+bool VideoDecoder::TakePicture(double seconds, Picture& out, double waitSec) {
+    std::unique_lock lock(mutex_);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, waitSec));
+    bool took = false;
+    // A picture counts as due a hair early, so a clock that lands on its timestamp in floating
+    // point shows it.
+    const double due = seconds + 1e-6;
+    for (;;) {
+        if (state_ == State::Failed || stop_) return took;
+        if (!queue_.empty()) {
+            if (queue_.front().ptsSec > due) return took;
+            out = std::move(queue_.front());
+            queue_.pop_front();
+            took = true;
+            changed_.notify_all();
+            continue;
+        }
+        if ((endOfStream_ && !seekPending_) || waitSec <= 0) return took;
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) return took;
+    }
+}
+
+bool VideoDecoder::drained() const {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Failed || (endOfStream_ && !seekPending_ && queue_.empty());
+}
+
+uint64_t VideoDecoder::picturesDecoded() const {
+    std::lock_guard lock(mutex_);
+    return decoded_;
+}
+
+void VideoDecoder::Run() {
+    auto fail = [this](const std::string& why) {
+        Log::Warning("video " + name_ + ": " + why + "; it plays as an empty clip");
+        std::lock_guard lock(mutex_);
+        state_ = State::Failed;
+        changed_.notify_all();
+    };
+
+    std::string error;
+    FormatPtr format = OpenFormat(path_, error);
+    if (!format) return fail("cannot be opened (" + error + ")");
+    const int vi = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (vi < 0) return fail("has no picture");
+    AVStream* vs = format->streams[vi];
+    const AVCodecParameters* vp = vs->codecpar;
+    if (vp->width <= 0 || vp->height <= 0 || vp->width > limits_.maxWidth || vp->height > limits_.maxHeight)
+        return fail("has a picture of " + std::to_string(vp->width) + "x" + std::to_string(vp->height) +
+                    ", outside 1x1 to " + std::to_string(limits_.maxWidth) + "x" +
+                    std::to_string(limits_.maxHeight));
+    AVRational rate =
+        vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+    const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    if (!(fps > 0) || fps > limits_.maxFrameRate)
+        return fail("has a frame rate of " + std::to_string(fps) + ", outside 0 to " +
+                    std::to_string(limits_.maxFrameRate));
+    const double videoLength = StreamLength(format.get(), vs);
+    if (!(videoLength > 0) || videoLength > limits_.maxDurationSec)
+        return fail("lasts " + std::to_string(videoLength) + " s, outside 0 to " +
+                    std::to_string(limits_.maxDurationSec) + " s");
+    CodecPtr codec = OpenCodec(vs, error);
+    if (!codec) return fail("cannot be decoded (" + error + ")");
+    const int64_t start = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
+
+    // The sound track, decoded whole through a second reader of the same file.
+    std::shared_ptr<AudioClip> audio;
+    {
+        std::string aerr;
+        FormatPtr af = OpenFormat(path_, aerr);
+        const int ai = af ? av_find_best_stream(af.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+        if (ai >= 0) {
+            AVStream* as = af->streams[ai];
+            const AVCodecParameters* ap = as->codecpar;
+            if (ap->ch_layout.nb_channels <= 0 || ap->ch_layout.nb_channels > limits_.maxAudioChannels ||
+                ap->sample_rate <= 0 || ap->sample_rate > limits_.maxSampleRate) {
+                Log::Warning("video " + name_ + ": its sound (" + std::to_string(ap->ch_layout.nb_channels) +
+                             " channels at " + std::to_string(ap->sample_rate) +
+                             " Hz) is refused; it plays silent");
+            } else if (CodecPtr ac = OpenCodec(as, aerr)) {
+                AVChannelLayout inLayout{};
+                if (ac->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                    av_channel_layout_default(&inLayout, ac->ch_layout.nb_channels);
+                else
+                    av_channel_layout_copy(&inLayout, &ac->ch_layout);
+                AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+                SwrContext* rawSwr = nullptr;
+                swr_alloc_set_opts2(&rawSwr, &stereo, AV_SAMPLE_FMT_FLT, AudioClip::kSampleRate, &inLayout,
+                                    ac->sample_fmt, ac->sample_rate, 0, nullptr);
+                av_channel_layout_uninit(&inLayout);
+                std::unique_ptr<SwrContext, SwrFree> swr(rawSwr);
+                if (swr && swr_init(swr.get()) >= 0) {
+                    const size_t maxFrames =
+                        static_cast<size_t>(limits_.maxDurationSec * AudioClip::kSampleRate);
+                    std::vector<float> samples;
+                    PacketPtr pkt(av_packet_alloc());
+                    FramePtr frame(av_frame_alloc());
+                    bool bad = false;
+                    auto drain = [&](bool flush) {
+                        for (;;) {
+                            const int rc = flush ? 0 : avcodec_receive_frame(ac.get(), frame.get());
+                            if (!flush && rc < 0) break;
+                            const int inCount = flush ? 0 : frame->nb_samples;
+                            const int outMax = swr_get_out_samples(swr.get(), inCount);
+                            if (outMax <= 0) {
+                                if (flush) break;
+                                continue;
+                            }
+                            const size_t old = samples.size();
+                            samples.resize(old + static_cast<size_t>(outMax) * 2);
+                            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(samples.data() + old)};
+                            const int got = swr_convert(
+                                swr.get(), outPlanes, outMax,
+                                flush ? nullptr : const_cast<const uint8_t**>(frame->extended_data), inCount);
+                            samples.resize(old + static_cast<size_t>(std::max(0, got)) * 2);
+                            if (samples.size() / 2 > maxFrames) {
+                                samples.resize(maxFrames * 2);
+                                bad = true;
+                            }
+                            if (flush) break;
+                        }
+                    };
+                    while (!bad && av_read_frame(af.get(), pkt.get()) >= 0) {
+                        if (pkt->stream_index == ai && avcodec_send_packet(ac.get(), pkt.get()) >= 0)
+                            drain(false);
+                        av_packet_unref(pkt.get());
+                        std::lock_guard lock(mutex_);
+                        if (stop_) return;
+                    }
+                    avcodec_send_packet(ac.get(), nullptr);
+                    drain(false);
+                    drain(true);
+                    if (!samples.empty()) {
+                        audio = AudioClip::FromSamples(name_, std::move(samples));
+                    }
+                } else {
+                    Log::Warning("video " + name_ + ": its sound cannot be converted; it plays silent");
+                }
+            } else {
+                Log::Warning("video " + name_ + ": its sound cannot be decoded (" + aerr +
+                             "); it plays silent");
+            }
+        }
+    }
+
+    const int w = codec->width > 0 ? codec->width : vp->width;
+    const int h = codec->height > 0 ? codec->height : vp->height;
+    std::unique_ptr<SwsContext, SwsFree> sws;
+    AVPixelFormat swsFrom = AV_PIX_FMT_NONE;
+    int swsW = 0, swsH = 0;
+
+    auto convert = [&](const AVFrame* f, Picture& pic) -> bool {
+        if (f->width <= 0 || f->height <= 0 || f->width > limits_.maxWidth || f->height > limits_.maxHeight)
+            return false;
+        const auto fmt = static_cast<AVPixelFormat>(f->format);
+        if (!sws || fmt != swsFrom || f->width != swsW || f->height != swsH) {
+            sws.reset(sws_getContext(f->width, f->height, fmt, f->width, f->height, AV_PIX_FMT_BGRA,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+            swsFrom = fmt;
+            swsW = f->width;
+            swsH = f->height;
+            if (!sws) return false;
+        }
+        pic.width = f->width;
+        pic.height = f->height;
+        pic.argb.resize(static_cast<size_t>(f->width) * static_cast<size_t>(f->height));
+        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(pic.argb.data())};
+        const int dstStride[1] = {f->width * 4};
+        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+        return true;
+    };
+
+    {
+        std::lock_guard lock(mutex_);
+        width_ = w;
+        height_ = h;
+        frameRate_ = fps;
+        audio_ = audio;
+        // The picture sets the length: an encoder's padding may make the sound a little longer.
+        lengthSec_ = std::min(limits_.maxDurationSec, videoLength);
+    }
+
+    PacketPtr pkt(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    // After a seek: the last picture at or before the target, held until the one after it shows
+    // up, and converted only then.
+    bool seeking = false;
+    double seekTarget = 0;
+    FramePtr held;
+    double heldPts = 0;
+    double lastPts = -1;
+    bool warnedDecode = false;
+    bool reportedReady = false;
+
+    auto push = [&](const AVFrame* f, double pts) -> bool {
+        Picture pic;
+        pic.ptsSec = pts;
+        if (!convert(f, pic)) {
+            if (!warnedDecode) Log::Warning("video " + name_ + ": a picture cannot be converted; skipped");
+            warnedDecode = true;
+            return true;
+        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || seekPending_ || queue_.size() < kQueueDepth; });
+        if (stop_ || seekPending_) return false;
+        queue_.push_back(std::move(pic));
+        ++decoded_;
+        if (!reportedReady) {
+            reportedReady = true;
+            state_ = State::Ready;
+        }
+        changed_.notify_all();
+        return true;
+    };
+
+    // One decoded picture: queued, or held while a seek looks for its target.
+    auto onFrame = [&](AVFrame* f) -> bool {
+        int64_t ts = f->best_effort_timestamp;
+        double pts = ts == AV_NOPTS_VALUE ? lastPts + 1.0 / fps : StreamSeconds(vs, ts - start);
+        if (pts < 0) pts = 0;
+        lastPts = pts;
+        if (seeking) {
+            if (pts <= seekTarget + 0.5 / fps) {
+                held.reset(av_frame_clone(f));
+                heldPts = pts;
+                return true;
+            }
+            seeking = false;
+            if (held) {
+                const bool ok = push(held.get(), heldPts);
+                held.reset();
+                if (!ok) return false;
+            }
+        }
+        return push(f, pts);
+    };
+
+    auto drainCodec = [&]() -> bool {
+        for (;;) {
+            const int rc = avcodec_receive_frame(codec.get(), frame.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+            if (rc < 0) {
+                if (!warnedDecode)
+                    Log::Warning("video " + name_ + ": a picture is damaged (" + AvError(rc) + ")");
+                warnedDecode = true;
+                return true;
+            }
+            const bool ok = onFrame(frame.get());
+            av_frame_unref(frame.get());
+            if (!ok) return false;
+        }
+    };
+
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (stop_) return;
+            if (seekPending_) {
+                seekPending_ = false;
+                seekTarget = seekTo_;
+                seeking = true;
+                held.reset();
+                lock.unlock();
+                const int64_t ts = start + static_cast<int64_t>(seekTarget / av_q2d(vs->time_base));
+                av_seek_frame(format.get(), vi, ts, AVSEEK_FLAG_BACKWARD);
+                avcodec_flush_buffers(codec.get());
+                continue;
+            }
+        }
+        const int rc = av_read_frame(format.get(), pkt.get());
+        if (rc < 0) {
+            // The end: what the decoder still holds, then the held seek picture, then wait.
+            avcodec_send_packet(codec.get(), nullptr);
+            bool ok = drainCodec();
+            if (ok && seeking && held) {
+                seeking = false;
+                ok = push(held.get(), heldPts);
+                held.reset();
+            }
+            seeking = false;
+            if (!ok) continue;  // a seek or the stop came in; the loop's top takes it
+            std::unique_lock lock(mutex_);
+            if (!reportedReady && !seekPending_) {
+                // Not one picture came out of it.
+                lock.unlock();
+                return fail("holds no picture that can be decoded");
+            }
+            if (!seekPending_) endOfStream_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return stop_ || seekPending_; });
+            if (stop_) return;
+            lock.unlock();
+            continue;
+        }
+        if (pkt->stream_index == vi) {
+            if (avcodec_send_packet(codec.get(), pkt.get()) < 0 && !warnedDecode) {
+                Log::Warning("video " + name_ + ": a damaged packet was skipped");
+                warnedDecode = true;
+            }
+            av_packet_unref(pkt.get());
+            drainCodec();
+        } else {
+            av_packet_unref(pkt.get());
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+// Streams beyond these are refused, with one log line: a clip is a picture a screen can show
+// and a sound a mixer can take, for at most a quarter of an hour.
+struct VideoLimits {
+    int maxWidth = 3840;
+    int maxHeight = 2160;
+    double maxDurationSec = 900;
+    double maxFrameRate = 120;
+    int maxAudioChannels = 8;
+    int maxSampleRate = 192000;
+};
+
+// One clip's decoding, on a worker thread of its own: it opens the file, decodes the whole
+// sound track into an AudioClip (lecture clips are short), and then keeps a few pictures ahead
+// of the playback position, converted to ARGB8888. The main thread takes pictures in time
+// order and may ask for a seek; nothing here touches the engine.
+class VideoDecoder {
+public:
+    using Limits = VideoLimits;
+
+    struct Picture {
+        double ptsSec = 0;  // from the clip's first timestamp
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> argb;  // rows top first
+    };
+
+    enum class State { Opening, Ready, Failed };
+
+    // Starts the worker at once.
+    VideoDecoder(std::string path, std::string name, Limits limits = {});
+    // Stops and joins the worker.
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    State state() const;
+    // Waits until the clip is open and its first picture decoded (or it failed); false on time-out.
+    bool WaitUntilOpen(double timeoutSec) const;
+
+    // Valid once Ready. The length is the picture's, from its first timestamp; sound beyond it is
+    // not heard.
+    double lengthSec() const { return lengthSec_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    double frameRate() const { return frameRate_; }
+    // Null when the clip has no sound (or it could not be decoded).
+    std::shared_ptr<AudioClip> audio() const { return audio_; }
+
+    // Moves the decoding to `seconds`: pictures already queued are dropped, and the next one
+    // handed out is the last picture at or before that time.
+    void Seek(double seconds);
+
+    // Takes the newest queued picture whose time is at or before `seconds` into `out` (older ones
+    // are dropped). With `waitSec` > 0 it waits, at most that long in all, while the queue is
+    // empty and the clip has not ended, so that a caller driven by a simulated clock sees the
+    // picture that belongs to its time. True when `out` was replaced.
+    bool TakePicture(double seconds, Picture& out, double waitSec);
+    // Every picture has been decoded and handed out.
+    bool drained() const;
+
+    // Pictures decoded so far (for tests and benchmarks).
+    uint64_t picturesDecoded() const;
+
+private:
+    struct Impl;
+    void Run();
+
+    std::string path_;
+    std::string name_;
+    Limits limits_;
+    // Set by the worker before it reports Ready; read-only afterwards.
+    double lengthSec_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    double frameRate_ = 0;
+    std::shared_ptr<AudioClip> audio_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    State state_ = State::Opening;
+    std::deque<Picture> queue_;
+    bool endOfStream_ = false;
+    bool stop_ = false;
+    bool seekPending_ = false;
+    double seekTo_ = 0;
+    uint64_t decoded_ = 0;
+    // Pictures queued ahead of the one on screen: enough to ride out a slow frame.
+    static constexpr size_t kQueueDepth = 4;
+
+    std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#include "game/Main/GDRPConsent.h"
+
+#include <stdexcept>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+#include "engine/services/AdService.h"
+#include "engine/services/ConsentService.h"
+#include "game/GameManager/DataManager.h"
+
+namespace game {
+namespace {
+
+void SetActiveIfSet(engine::SceneObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+// The consent service answers between frames; by then the menu may have been left.
+template <class F>
+auto Guarded(const engine::Component& owner, F f) {
+    return [self = owner.handle(), f = std::move(f)](auto&&... args) {
+        if (auto* me = static_cast<GDRPConsent*>(self.get())) f(*me, std::forward<decltype(args)>(args)...);
+    };
+}
+
+}  // namespace
+
+void GDRPConsent::Start() {
+    try {
+        engine::AdService* ads = engine::AdService::Current();
+        engine::ConsentService* consent = engine::ConsentService::Current();
+        if (!ads) throw std::runtime_error("the ad service is not running");
+        if (!consent) throw std::runtime_error("the consent service is not running");
+        DataManager* dm = DataManager::Instance();
+
+        ads->SetRaiseEventsOnMainThread(true);
+        if (dm->GetGDPRConsent() == "consent" || !engine::Platform::Current().IsNetworkReachable()) {
+            // The state object started the ad service already; nothing to ask.
+            SetActiveIfSet(GDPRLoadingTextObject, false);
+            SetActiveIfSet(StartSetupObject, true);
+            SetActiveIfSet(GDPRConsentObject, false);
+            return;
+        }
+        SetActiveIfSet(GDPRLoadingTextObject, true);
+        if (mainMusicAudio && !mainMusicAudio->isPlaying() && dm->GetSoundMute() == "false") {
+            mainMusicAudio->SetVolume(1);
+            mainMusicAudio->Play();
+        }
+        consent->RequestConsentInfoUpdate(engine::ConsentRequestParameters{},
+                                          Guarded(*this, [](GDRPConsent& me, const engine::FormError* error) {
+                                              me.OnConsentInfoUpdated(error);
+                                          }));
+    } catch (const std::exception& e) {
+        // The menu shows in any case.
+        engine::Log::Error(std::string("consent flow could not start: ") + e.what());
+        SetAdInitAndLoadStartSetup();
+    }
+}
+
+void GDRPConsent::OnConsentInfoUpdated(const engine::FormError* consentError) {
+    engine::Log::Info("GDPR 동의 상태 콜백 확인");
+    if (consentError) {
+        engine::Log::Info("동의 상태 확인 실패 & 동의 이미 한 상태: " + consentError->ToString());
+        SetAdInitAndLoadStartSetup();
+        return;
+    }
+    engine::ConsentService* consent = engine::ConsentService::Current();
+    if (!consent) {
+        SetAdInitAndLoadStartSetup();
+        return;
+    }
+    consent->LoadAndShowConsentFormIfRequired(
+        Guarded(*this, [](GDRPConsent& me, const engine::FormError* formError) {
+            engine::ConsentService* service = engine::ConsentService::Current();
+            if (formError) {
+                engine::Log::Info("동의 획득 실패: " + formError->ToString());
+            } else if (service && service->CanRequestAds()) {
+                DataManager::Instance()->SetGDPRConsent("consent");
+            } else {
+                DataManager::Instance()->SetGDPRConsent("not");
+                engine::Log::Info("광고 요청 불가 상태...");
+            }
+            me.SetAdInitAndLoadStartSetup();
+        }));
+}
+
+void GDRPConsent::SetAdInitAndLoadStartSetup() {
+    // The game never waits for the ad service to be ready.
+    if (engine::AdService* ads = engine::AdService::Current())
+        ads->Initialize([](const engine::InitializationStatus*) {});
+    SetActiveIfSet(GDPRLoadingTextObject, false);
+    SetActiveIfSet(StartSetupObject, true);
+    SetActiveIfSet(GDPRConsentObject, false);
+}
+
+void GDRPConsent::ShowPrivacyOptionsForm(Completion onComplete) {
+    engine::ConsentService* consent = engine::ConsentService::Current();
+    if (!consent) {
+        if (onComplete) onComplete(std::string("the consent service is not running"));
+        return;
+    }
+    consent->ShowPrivacyOptionsForm([onComplete = std::move(onComplete)](const engine::FormError* error) {
+        if (!onComplete) return;
+        if (error) {
+            onComplete(error->message);
+        } else {
+            onComplete(std::nullopt);
+        }
+    });
+}
+
+void GDRPConsent::OpenPrivacyOptions() {
+    ShowPrivacyOptionsForm(Guarded(*this, [](GDRPConsent& me, std::optional<std::string> error) {
+        if (error) {
+            engine::Log::Info("Failed to show privacy option form : " + *error);
+        } else {
+            engine::Log::Info("동의가 완료되었습니다. 다음 동작을 수행합니다.");
+        }
+        me.SetAdInitAndLoadStartSetup();
+    }));
+}
+
+}  // namespace game
