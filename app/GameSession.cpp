@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/GameManager/LaunchOptions.h"
 #include "game/Main/ServiceTexts.h"
 #include "game/scenes/SceneRegistry.h"
@@ -19,6 +20,9 @@ GameSession::GameSession(const Config& config)
       settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
                                                                           : config.servicesFile)) {
     platform_.SetKind(config.platform);
+    // On the simulated clock the lecture player waits for its decoder, so every run sees the
+    // same pictures at the same game times; real-time play never waits.
+    engine::VideoPlayer::SetWaitForDecoding(config.headless);
     platform_.ForceNetwork(config.network);
     engine_.SetService<engine::DataFolder>(&data_);
     engine_.SetService<engine::PreferenceStore>(&prefs_);

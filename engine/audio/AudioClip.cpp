@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace engine {
 namespace {
@@ -38,37 +40,78 @@ private:
     std::string before_;
 };
 
+uint32_t LittleEndian(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// The chunks of a RIFF/WAVE file, walked without trusting any size: calls `visit(id, data,
+// declaredSize, availableSize)` for each until it returns false.
+template <typename Visit>
+bool WalkWavChunks(std::string_view bytes, Visit visit) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const auto* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const uint32_t size = LittleEndian(header + 4, 4);
+        const size_t available = std::min<size_t>(size, bytes.size() - at - 8);
+        if (!visit(bytes.substr(at, 4), bytes.substr(at + 8, available), size)) return true;
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return true;
+}
+
 // A writer that streams (ffmpeg into a pipe) cannot go back to fill in the data size and leaves
 // 0xFFFFFFFF, meaning "to the end of the file". Such a file is whole even though its header
 // claims more data than there is.
-bool HasOpenEndedDataChunk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char riff[12];
-    if (!in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0) {
+bool HasOpenEndedDataChunk(std::string_view bytes) {
+    bool openEnded = false;
+    WalkWavChunks(bytes, [&](std::string_view id, std::string_view, uint32_t size) {
+        if (id != "data") return true;
+        openEnded = size == 0xFFFFFFFFu;
         return false;
-    }
-    unsigned char chunk[8];
-    while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
-        const uint32_t size =
-            chunk[4] | chunk[5] << 8 | chunk[6] << 16 | static_cast<uint32_t>(chunk[7]) << 24;
-        if (std::memcmp(chunk, "data", 4) == 0) return size == 0xFFFFFFFFu;
-        in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
-    }
-    return false;
+    });
+    return openEnded;
+}
+
+// The format chunk's channels and rate against what a game sound can be. SDL would accept a
+// rate of 1 Hz and then spend seconds and gigabytes resampling it to the mixer's rate.
+std::string FormatProblem(std::string_view bytes) {
+    std::string problem;
+    WalkWavChunks(bytes, [&](std::string_view id, std::string_view data, uint32_t) {
+        if (id != "fmt " || data.size() < 16) return true;
+        const auto* f = reinterpret_cast<const unsigned char*>(data.data());
+        const uint32_t channels = LittleEndian(f + 2, 2);
+        const uint32_t rate = LittleEndian(f + 4, 4);
+        if (channels < 1 || channels > AudioClip::kMaxFileChannels) {
+            problem = std::to_string(channels) + " channels (a sound has 1 to " +
+                      std::to_string(AudioClip::kMaxFileChannels) + ")";
+        } else if (rate < AudioClip::kMinFileRate || rate > AudioClip::kMaxFileRate) {
+            problem = "a sample rate of " + std::to_string(rate) + " Hz (a sound has " +
+                      std::to_string(AudioClip::kMinFileRate) + " to " +
+                      std::to_string(AudioClip::kMaxFileRate) + " Hz)";
+        }
+        return false;
+    });
+    return problem;
 }
 
 // SDL plays whatever is left of a cut-off WAV by default. For us a cut-off file is damaged
 // content that must be reported, not a shorter sound, so loads are strict (the RIFF size is
 // still ignored, as some tools leave it wrong); only an open-ended data chunk is read to the end.
-bool LoadWholeWav(const std::string& path, SDL_AudioSpec* spec, Uint8** wav, Uint32* wavBytes) {
+bool LoadWholeWav(std::string_view bytes, SDL_AudioSpec* spec, Uint8** wav, Uint32* wavBytes) {
+    auto load = [&] {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        return SDL_LoadWAV_RW(rw, 1, spec, wav, wavBytes) != nullptr;
+    };
     {
         ScopedWavTruncation strict("strict");
-        if (SDL_LoadWAV(path.c_str(), spec, wav, wavBytes)) return true;
+        if (load()) return true;
     }
-    if (!HasOpenEndedDataChunk(path)) return false;
+    if (!HasOpenEndedDataChunk(bytes)) return false;
     ScopedWavTruncation toTheEnd("dropframe");
-    return SDL_LoadWAV(path.c_str(), spec, wav, wavBytes) != nullptr;
+    return load();
 }
 
 void WarnCannotLoad(const std::string& path, const std::string& reason) {
@@ -78,16 +121,47 @@ void WarnCannotLoad(const std::string& path, const std::string& reason) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+    std::string error;
+    std::optional<std::string> bytes = InputFile::Read(path, kMaxFileBytes, error);
+    if (!bytes) {
+        WarnCannotLoad(path, error);
+        return nullptr;
+    }
+    return FromWavBytes(*bytes, std::filesystem::path(path).stem().string(), path);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::string name,
+                                                   const std::string& path) {
+    if (bytes.size() > kMaxFileBytes) {
+        WarnCannotLoad(path, "it is " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                 InputFile::SizeText(kMaxFileBytes) + " a sound may be");
+        return nullptr;
+    }
+    if (std::string problem = FormatProblem(bytes); !problem.empty()) {
+        WarnCannotLoad(path, "it has " + problem);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    if (!LoadWholeWav(path, &spec, &wav, &wavBytes)) {
+    if (!LoadWholeWav(bytes, &spec, &wav, &wavBytes)) {
         WarnCannotLoad(path, SDL_GetError());
         return nullptr;
     }
     if (wavBytes == 0) {
         SDL_FreeWAV(wav);
         WarnCannotLoad(path, "it holds no samples");
+        return nullptr;
+    }
+    // Decoded (ADPCM grows fourfold), the length is known: a sound of an hour is not a game's.
+    const double frameBytes =
+        std::max(1, SDL_AUDIO_BITSIZE(spec.format) / 8) * std::max<int>(1, spec.channels);
+    const double seconds = wavBytes / frameBytes / std::max(1, spec.freq);
+    if (spec.freq < kMinFileRate || spec.freq > kMaxFileRate || seconds > kMaxSeconds) {
+        SDL_FreeWAV(wav);
+        WarnCannotLoad(path, "it lasts " + std::to_string(static_cast<long>(seconds)) + " s at " +
+                                 std::to_string(spec.freq) + " Hz; a sound lasts at most " +
+                                 std::to_string(static_cast<int>(kMaxSeconds)) + " s");
         return nullptr;
     }
 
@@ -105,9 +179,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
         std::memcpy(buffer.data(), wav, wavBytes);
         cvt.buf = buffer.data();
         converted = built == 0 || SDL_ConvertAudio(&cvt) == 0;
-        const size_t bytes = built == 0 ? wavBytes : static_cast<size_t>(cvt.len_cvt);
+        const size_t bytesOut = built == 0 ? wavBytes : static_cast<size_t>(cvt.len_cvt);
         if (converted) {
-            samples.resize(bytes / sizeof(float));
+            samples.resize(bytesOut / sizeof(float));
             std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
         }
     }
@@ -124,7 +198,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
         WarnCannotLoad(path, "it holds no samples");
         return nullptr;
     }
-    return FromSamples(std::filesystem::path(path).stem().string(), std::move(samples));
+    return FromSamples(std::move(name), std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> interleavedStereo) {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+AudioLibrary::AudioLibrary(std::string clipsDir) : dir_(std::move(clipsDir)), folder_(dir_) {}
+
 AudioLibrary* AudioLibrary::Current() {
     Engine* engine = Engine::TryCurrent();
     return engine ? engine->GetService<AudioLibrary>() : nullptr;
@@ -18,7 +20,12 @@ std::string AudioLibrary::PathOf(const std::string& name) const {
 
 std::shared_ptr<AudioClip> AudioLibrary::Get(const std::string& name) {
     auto it = clips_.find(name);
-    if (it == clips_.end()) it = clips_.emplace(name, AudioClip::LoadWav(PathOf(name))).first;
+    if (it == clips_.end()) {
+        // The folder says why a file cannot be read; the clip says what is wrong with one it can.
+        std::optional<std::string> bytes = folder_.ReadAllBytes(name + ".wav", AudioClip::kMaxFileBytes);
+        it =
+            clips_.emplace(name, bytes ? AudioClip::FromWavBytes(*bytes, name, PathOf(name)) : nullptr).first;
+    }
     return it->second;
 }
 

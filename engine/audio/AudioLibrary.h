@@ -5,14 +5,16 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 
 // The game's sounds by name, from one folder: "engine_idle" is <dir>/engine_idle.wav, loaded on
-// first use and kept. Main thread only.
+// first use and kept. The folder is read as a data folder: a name or a link that leads out of it
+// is refused, as are FIFOs, devices and files over the size a sound may have. Main thread only.
 class AudioLibrary {
 public:
-    explicit AudioLibrary(std::string clipsDir) : dir_(std::move(clipsDir)) {}
+    explicit AudioLibrary(std::string clipsDir);
 
     // The running engine's library; null when there is none.
     static AudioLibrary* Current();
@@ -28,6 +30,7 @@ public:
 
 private:
     std::string dir_;
+    DataFolder folder_;
     // Failed loads stay here as null, so they are neither retried nor logged again.
     std::map<std::string, std::shared_ptr<AudioClip>> clips_;
 };

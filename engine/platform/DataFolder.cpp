@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace engine {
 namespace {
@@ -28,19 +29,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
     }
     if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
-}
-
-// Returns 0, or the errno of the failure.
-int ReadWholeFile(const std::string& location, std::string& out) {
-    std::FILE* file = std::fopen(location.c_str(), "rb");
-    if (!file) return errno;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-    int err = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-    std::fclose(file);
-    if (err != 0) out.clear();
-    return err;
 }
 
 // Absolute, symlinks resolved as far as the path exists, and without a trailing separator, so
@@ -131,15 +119,19 @@ std::optional<std::string> DataFolder::Resolve(std::string_view relativePath) co
 }
 
 std::optional<std::string> DataFolder::ReadAllText(std::string_view relativePath) const {
+    return ReadAllBytes(relativePath, kMaxFileBytes);
+}
+
+std::optional<std::string> DataFolder::ReadAllBytes(std::string_view relativePath, size_t maxBytes) const {
     std::optional<std::string> location = Resolve(relativePath);
     if (!location) return std::nullopt;
-    std::string text;
-    if (int err = ReadWholeFile(*location, text); err != 0) {
+    std::string error;
+    std::optional<std::string> bytes = InputFile::Read(*location, maxBytes, error);
+    if (!bytes) {
         Log::Warning("data folder " + root_ + ": cannot read \"" + std::string(relativePath) + "\" (" +
-                     *location + "): " + std::strerror(err));
-        return std::nullopt;
+                     *location + "): " + error);
     }
-    return text;
+    return bytes;
 }
 
 std::vector<std::string> DataFolder::ReadAllLines(std::string_view relativePath) const {
@@ -147,7 +139,7 @@ std::vector<std::string> DataFolder::ReadAllLines(std::string_view relativePath)
     return text ? SplitLines(*text) : std::vector<std::string>{};
 }
 
-std::shared_ptr<DataRequest> DataFolder::Request(std::string_view relativePath) {
+std::shared_ptr<DataRequest> DataFolder::Request(std::string_view relativePath, size_t maxBytes) {
     std::shared_ptr<DataRequest> request(new DataRequest(std::string(relativePath), hub_));
     const std::uint64_t id = nextId_++;
     inFlight_.emplace(id, request);
@@ -159,7 +151,7 @@ std::shared_ptr<DataRequest> DataFolder::Request(std::string_view relativePath) 
         finished_.push_back(Result{id, false, {}, {}});
         return request;
     }
-    queue_.push_back(Job{id, std::move(*location), request->cancelled_});
+    queue_.push_back(Job{id, std::move(*location), maxBytes, request->cancelled_});
     if (!worker_.joinable()) worker_ = std::thread(&DataFolder::WorkerLoop, this);
     wake_.notify_one();
     return request;
@@ -177,9 +169,14 @@ void DataFolder::WorkerLoop() {
         // The result is built entirely here and handed over in one piece under the lock.
         Result result{job.id, false, {}, {}};
         if (!job.cancelled->load()) {
-            int err = ReadWholeFile(job.location, result.text);
-            result.ok = err == 0;
-            if (err != 0) result.error = std::string(std::strerror(err)) + " (" + job.location + ")";
+            std::string error;
+            std::optional<std::string> bytes = InputFile::Read(job.location, job.maxBytes, error);
+            result.ok = bytes.has_value();
+            if (bytes) {
+                result.text = std::move(*bytes);
+            } else {
+                result.error = error + " (" + job.location + ")";
+            }
         }
 
         lock.lock();

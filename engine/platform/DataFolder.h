@@ -25,6 +25,9 @@ class DataRequest;
 // so request state and callbacks are only ever touched on the main thread.
 class DataFolder {
 public:
+    // No data file is near this; each kind has its own smaller cap where it reads.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
     // The root need not exist; then every read fails.
     explicit DataFolder(std::string root);
     // Joins the worker. Requests not completed by then never complete and their callbacks never
@@ -46,9 +49,13 @@ public:
     // warning naming it.
     std::vector<std::string> ReadAllLines(std::string_view relativePath) const;
     std::optional<std::string> ReadAllText(std::string_view relativePath) const;
+    // The whole file, or nullopt with one warning naming it: refused paths, missing files, files
+    // that are not regular files (a FIFO, a device) and files larger than `maxBytes`. Every read
+    // of the data folder goes through here (or Request), so every one gets these checks.
+    std::optional<std::string> ReadAllBytes(std::string_view relativePath, size_t maxBytes) const;
 
     // Reads on the worker; the request becomes done in a later PumpCompleted, never before.
-    std::shared_ptr<DataRequest> Request(std::string_view relativePath);
+    std::shared_ptr<DataRequest> Request(std::string_view relativePath, size_t maxBytes = kMaxFileBytes);
     // Main loop, once per frame: completes finished reads and runs their callbacks.
     void PumpCompleted();
     // Requests neither completed nor cancelled.
@@ -61,6 +68,7 @@ private:
     struct Job {
         std::uint64_t id = 0;
         std::string location;
+        size_t maxBytes = kMaxFileBytes;
         std::shared_ptr<const std::atomic<bool>> cancelled;
     };
     struct Result {

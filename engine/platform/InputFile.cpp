@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -41,8 +42,18 @@ std::optional<std::string> InputFile::Read(const std::string& path, size_t maxBy
     return Read(path, maxBytes, error, failure);
 }
 
+std::optional<std::string> InputFile::ReadHead(const std::string& path, size_t maxBytes, std::string& error) {
+    Failure failure = Failure::None;
+    return ReadUpTo(path, maxBytes, false, error, failure);
+}
+
 std::optional<std::string> InputFile::Read(const std::string& path, size_t maxBytes, std::string& error,
                                            Failure& failure) {
+    return ReadUpTo(path, maxBytes, true, error, failure);
+}
+
+std::optional<std::string> InputFile::ReadUpTo(const std::string& path, size_t maxBytes, bool whole,
+                                               std::string& error, Failure& failure) {
     failure = Failure::Unreadable;
     // Non-blocking, so that opening a FIFO with no writer returns at once; fstat then refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -72,10 +83,12 @@ std::optional<std::string> InputFile::Read(const std::string& path, size_t maxBy
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return tooLarge(static_cast<size_t>(st.st_size));
     std::string out;
-    out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const size_t wanted = whole ? sizeof buffer : std::min(sizeof buffer, maxBytes - out.size());
+        if (wanted == 0) break;
+        const ssize_t n = ::read(fd, buffer, wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = std::strerror(errno);

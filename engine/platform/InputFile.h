@@ -22,10 +22,17 @@ public:
     static std::optional<std::string> Read(const std::string& path, size_t maxBytes, std::string& error,
                                            Failure& failure);
 
+    // The first `maxBytes` bytes (fewer for a shorter file) of a regular file, with the same checks.
+    static std::optional<std::string> ReadHead(const std::string& path, size_t maxBytes, std::string& error);
+
     // "a FIFO", "a directory", "a character device", ... for the file type of `mode` (st_mode).
     static const char* KindName(unsigned mode);
     // 1 MB, 64 KB, 900 bytes.
     static std::string SizeText(size_t bytes);
+
+private:
+    static std::optional<std::string> ReadUpTo(const std::string& path, size_t maxBytes, bool whole,
+                                               std::string& error, Failure& failure);
 };
 
 }  // namespace engine

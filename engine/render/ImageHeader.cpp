@@ -1,6 +1,7 @@
 #include "engine/render/ImageHeader.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -69,18 +70,22 @@ std::optional<float> Length(std::string_view value) {
     std::string s(value);
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || !(v > 0)) return std::nullopt;
+    // 1e39 reads as infinity, and a size of infinity has no aspect.
+    if (end == s.c_str() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
     std::string_view unit(end);
     while (!unit.empty() && IsSpace(unit.front())) unit.remove_prefix(1);
     while (!unit.empty() && IsSpace(unit.back())) unit.remove_suffix(1);
-    if (unit.empty() || unit == "px") return v;
     // The same factors nanosvg uses at 96 dpi, so the aspect matches what it rasterises.
-    if (unit == "pt") return v * 96.0f / 72.0f;
-    if (unit == "pc") return v * 96.0f / 6.0f;
-    if (unit == "mm") return v * 96.0f / 25.4f;
-    if (unit == "cm") return v * 96.0f / 2.54f;
-    if (unit == "in") return v * 96.0f;
-    return std::nullopt;
+    float factor = 0;
+    if (unit.empty() || unit == "px") factor = 1.0f;
+    if (unit == "pt") factor = 96.0f / 72.0f;
+    if (unit == "pc") factor = 96.0f / 6.0f;
+    if (unit == "mm") factor = 96.0f / 25.4f;
+    if (unit == "cm") factor = 96.0f / 2.54f;
+    if (unit == "in") factor = 96.0f;
+    const float length = v * factor;
+    if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+    return length;
 }
 
 std::optional<Vec2> ViewBoxSize(std::string_view value) {
@@ -96,7 +101,8 @@ std::optional<Vec2> ViewBoxSize(std::string_view value) {
         if (end == p) return std::nullopt;
         p = end;
     }
-    if (!(numbers[2] > 0) || !(numbers[3] > 0)) return std::nullopt;
+    if (!(numbers[2] > 0) || !(numbers[3] > 0) || !std::isfinite(numbers[2]) || !std::isfinite(numbers[3]))
+        return std::nullopt;
     return Vec2{numbers[2], numbers[3]};
 }
 
@@ -123,9 +129,15 @@ std::optional<Vec2> ImageHeader::SvgSize(std::string_view svgText) {
     auto height = Attribute(tag, "height");
     std::optional<float> w = width ? Length(*width) : std::nullopt;
     std::optional<float> h = height ? Length(*height) : std::nullopt;
-    if (w && h) return Vec2{*w, *h};
-    if (auto viewBox = Attribute(tag, "viewBox")) return ViewBoxSize(*viewBox);
-    return std::nullopt;
+    std::optional<Vec2> size;
+    if (w && h) {
+        size = Vec2{*w, *h};
+    } else if (auto viewBox = Attribute(tag, "viewBox")) {
+        size = ViewBoxSize(*viewBox);
+    }
+    // 1e30 by 1e-30 has no aspect a float can hold.
+    if (size && !(std::isfinite(size->x / size->y) && size->x / size->y > 0)) return std::nullopt;
+    return size;
 }
 
 std::optional<Vec2> ImageHeader::PngSize(std::string_view pngBytes) {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
 
@@ -19,20 +19,10 @@ namespace {
 
 constexpr size_t kBytesPerPixel = 4;
 
-bool ReadFile(const std::string& location, std::string& out, std::string& error) {
-    std::ifstream in(location, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
-    out = std::move(buffer).str();
-    return true;
+std::string Shown(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
 
 }  // namespace
@@ -107,10 +97,12 @@ SpriteCache::Source& SpriteCache::SourceFor(const Sprite& sprite) {
     }
     source.warnKey = location;
     std::string error;
-    if (!ReadFile(location, source.bytes, error)) {
+    std::optional<std::string> bytes = InputFile::Read(location, kMaxFileBytes, error);
+    if (!bytes) {
         MarkBroken(sprite, source, "cannot read " + location + ": " + error);
         return source;
     }
+    source.bytes = std::move(*bytes);
     source.svg = ImageHeader::LooksLikeSvg(source.bytes);
     std::optional<Vec2> size = ImageHeader::Size(source.bytes);
     if (!size) {
@@ -118,6 +110,7 @@ SpriteCache::Source& SpriteCache::SourceFor(const Sprite& sprite) {
         return source;
     }
     source.aspect = size->x / size->y;
+    source.size = *size;
     return source;
 }
 
@@ -126,6 +119,25 @@ const SpriteCache::Texture* SpriteCache::Acquire(const Sprite& sprite, float dra
     if (!renderer_) return nullptr;
     Source& source = SourceFor(sprite);
     if (source.broken) return nullptr;
+
+    // Past the renderer's largest texture SDL fails or crashes; past a sensible size a single
+    // sprite would take hundreds of megabytes. A PNG is decoded at its own size, so its header
+    // decides; an SVG is rasterised to fit, unless its shape leaves no pixel on one side.
+    if (!source.svg && (source.size.x > maxTexturePx_ || source.size.y > maxTexturePx_)) {
+        MarkBroken(sprite, source,
+                   "is " + std::to_string(static_cast<long long>(source.size.x)) + "x" +
+                       std::to_string(static_cast<long long>(source.size.y)) + " pixels, more than the " +
+                       std::to_string(maxTexturePx_) + "x" + std::to_string(maxTexturePx_) +
+                       " a sprite may be");
+        return nullptr;
+    }
+    if (source.svg && (source.aspect > maxTexturePx_ || source.aspect < 1.0f / maxTexturePx_)) {
+        MarkBroken(sprite, source,
+                   "is " + Shown(source.size.x) + " by " + Shown(source.size.y) +
+                       ", a shape no texture of at most " + std::to_string(maxTexturePx_) +
+                       " pixels a side can hold");
+        return nullptr;
+    }
 
     Key key{sprite.path, 0};
     if (source.svg) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/math/Vec.h"
 #include "engine/render/LruCache.h"
 #include "engine/render/Sprite.h"
 
@@ -22,6 +23,9 @@ class DataFolder;
 // once and reported as null, so the caller draws a placeholder.
 class SpriteCache {
 public:
+    // A sprite file is a few kilobytes; an image of this size is not one of ours.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -56,6 +60,7 @@ private:
         bool svg = false;
         bool broken = false;
         float aspect = 1.0f;
+        Vec2 size{1, 1};  // from the header: pixels for a PNG, the SVG's own units
     };
     struct Key {
         std::string path;

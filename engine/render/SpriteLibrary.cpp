@@ -1,11 +1,11 @@
 #include "engine/render/SpriteLibrary.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
 
@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // Enough of any SVG or PNG to hold its size.
-constexpr std::streamsize kHeaderBytes = 4096;
+constexpr size_t kHeaderBytes = 4096;
 
 }  // namespace
 
@@ -63,16 +63,15 @@ SpritePtr SpriteLibrary::Load(const std::string& name) {
 
     // The renderer warns under the same key, so a broken file is reported once in all.
     const std::string& warnKey = *location;
-    std::ifstream in(*location, std::ios::binary);
-    std::string head(static_cast<size_t>(kHeaderBytes), '\0');
-    if (in) in.read(head.data(), kHeaderBytes);
-    if (!in && !in.eof()) {
-        AssetWarnings::WarnOnce(
-            warnKey, "sprite \"" + name + "\": cannot read " + *location + "; drawing a placeholder");
+    // Only a regular file: a FIFO in the sprite folder must not stop the game.
+    std::string error;
+    std::optional<std::string> head = InputFile::ReadHead(*location, kHeaderBytes, error);
+    if (!head) {
+        AssetWarnings::WarnOnce(warnKey, "sprite \"" + name + "\": cannot read " + *location + ": " + error +
+                                             "; drawing a placeholder");
         return sprite;
     }
-    head.resize(static_cast<size_t>(in.gcount()));
-    std::optional<Vec2> size = ImageHeader::Size(head);
+    std::optional<Vec2> size = ImageHeader::Size(*head);
     if (!size) {
         AssetWarnings::WarnOnce(warnKey, "sprite \"" + name + "\": " + *location +
                                              " is neither a sized SVG nor a PNG; drawing a placeholder");

@@ -74,10 +74,10 @@ void BannerView::Show(const std::string& creative) {
     SceneObject& image =
         ServiceOverlay::CreateUi("Creative", strip, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {cw, ch}});
     ServiceOverlay::AddImage(image, art, {});
-    // The art leaves its right three quarters free for the words.
+    // The art leaves the space between its picture and its play badge free for the words.
     SceneObject& text =
-        ServiceOverlay::CreateUi("Text", image, {{0.25f, 0.08f}, {0.97f, 0.92f}, {0, 0}, {0, 0}});
-    ServiceOverlay::AddLabel(text, ads->Text("ad_banner_text"), std::max(12, static_cast<int>(ch * 0.34f)),
+        ServiceOverlay::CreateUi("Text", image, {{0.25f, 0.1f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
+    ServiceOverlay::AddLabel(text, ads->Text("ad_banner_text"), std::max(12, static_cast<int>(ch * 0.3f)),
                              kText);
     SceneObject& tag = ServiceOverlay::CreateUi(
         "Tag", strip, {{0, 0.5f}, {0, 0.5f}, {0, 0}, {h * 0.9f, h * 0.5f}, {0, 0.5f}});

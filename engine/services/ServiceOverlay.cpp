@@ -50,6 +50,9 @@ TextLabel& ServiceOverlay::AddLabel(SceneObject& o, const ServiceText& text, int
     label.fontSize = fontSize;
     label.color = color;
     label.alignment = TextAlign::Center;
+    // Some languages need twice the room of others; the text shrinks rather than being cut.
+    label.autoSize = true;
+    label.minFontSize = std::max(8, fontSize / 3);
     return label;
 }
 

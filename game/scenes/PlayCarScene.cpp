@@ -390,7 +390,7 @@ void AddTargetComponents(int index, const Course& course, SceneObject& first, Sc
 Course LoadCourse(const std::string& stage) {
     const std::string file = "courses/" + stage + ".json";
     auto* data = engine::Engine::Current().GetService<engine::DataFolder>();
-    std::optional<std::string> text = data ? data->ReadAllText(file) : std::nullopt;
+    std::optional<std::string> text = data ? data->ReadAllBytes(file, Course::kMaxFileBytes) : std::nullopt;
     if (!text) {
         // The data folder has said which file is missing; the stage shows bare ground.
         Course empty;

@@ -19,6 +19,7 @@
 #include "game/Test/AudioTest.h"
 #include "game/scenes/DriveReplayScene.h"
 #include "game/scenes/PlayCarScene.h"
+#include "game/scenes/PlayVideoScene.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -138,6 +139,7 @@ void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     scenes.Register("AudioTrial", BuildAudioTrial);
     scenes.Register("PlayCar", [options](engine::Scene& s) { BuildPlayCarScene(s, options); });
     scenes.Register("DriveReplay", BuildDriveReplayScene);
+    scenes.Register("PlayVideo", BuildPlayVideoScene);
 }
 
 }  // namespace game

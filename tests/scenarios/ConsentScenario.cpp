@@ -99,6 +99,29 @@ TEST_F(ConsentFlow, FirstRunAsksAndStoresTheAnswer) {
     }
 }
 
+// The form speaks the player's language, with that language's font and direction.
+TEST_F(ConsentFlow, FormIsInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* title;
+        bool rtl;
+    };
+    for (Case c : {Case{"korean", "개인정보 보호", false}, Case{"arabic", "خصوصيتك", true},
+                   Case{"hindi", "आपकी निजता", false}}) {
+        SCOPED_TRACE(c.language);
+        std::filesystem::remove(dir / "consent.json");
+        Start(With("{}", true, std::string(R"({"language": ")") + c.language + "\"}"));
+        ASSERT_TRUE(Until([&] { return Shown("ConsentForm.Agree"); }, 2.0));
+        const auto& title = Comp<engine::TextLabel>("ConsentForm/Panel/Title");
+        EXPECT_EQ(title.text, c.title);
+        EXPECT_EQ(title.rtl, c.rtl);
+        EXPECT_NE(title.font.path, engine::FontSpec{}.path) << "the language's own font";
+        EXPECT_NE(Comp<engine::TextLabel>("ConsentForm/Panel/ConsentForm.Agree/Label").text, "Agree");
+        Frames(1);
+        Screenshot(std::string("ads_consent_form_") + c.language + ".png");
+    }
+}
+
 // "consent" stored: the menu on the first frame, no question asked; no network: the same, and
 // the stored value is left as it was.
 TEST_F(ConsentFlow, StoredConsentOrNoNetworkShowsTheMenuAtOnce) {

@@ -24,6 +24,8 @@ struct Session : ::testing::Test {
     static constexpr float kDt = 1.0f / 60;
     std::filesystem::path dir;
     std::unique_ptr<app::GameSession> game;
+    // The data folder the game reads; a test may point it at a changed copy.
+    std::string dataDir = DS_DATA_DIR;
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
@@ -45,7 +47,7 @@ struct Session : ::testing::Test {
         std::ofstream(prefs) << prefsJson;
         app::GameSession::Config c;
         c.headless = true;
-        c.dataDir = DS_DATA_DIR;
+        c.dataDir = dataDir;
         c.prefsFile = prefs;
         c.size = size;
         c.autopilot = autopilot;

@@ -486,6 +486,9 @@ int main(int argc, char** argv) {
                     driving = false;
                 }
                 if (driving) {
+                    // The desktop key list is the player's help, not part of the lesson.
+                    if (engine::SceneObject* legend = session.engine().scenes().FindObject("Canvas/KeyLegend"))
+                        legend->SetActive(false);
                     session.render().RenderNow();
                     renderer.ReadFrame(frame);
                 }
