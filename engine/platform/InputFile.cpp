@@ -80,7 +80,7 @@ std::optional<std::string> InputFile::ReadUpTo(const std::string& path, size_t m
         ::close(fd);
         return std::nullopt;
     };
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+    if (whole && static_cast<unsigned long long>(st.st_size) > maxBytes)
         return tooLarge(static_cast<size_t>(st.st_size));
     std::string out;
     out.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));

@@ -124,7 +124,7 @@ void PreferenceStore::Load() {
         case InputFile::Failure::NotRegular:
             // A device, a FIFO or a folder is not ours to move or replace.
             refused_ = true;
-            Log::Error("preferences file " + path_ + " " + error +
+            Log::Warning("preferences file " + path_ + " " + error +
                        "; it is left alone and the settings are kept in memory only");
             return;
         case InputFile::Failure::TooLarge:
@@ -200,7 +200,7 @@ bool PreferenceStore::SetAside(const std::string& reason) {
         // Only a regular file is ever moved; whatever stands there now is left alone.
         refused_ = true;
         setAsidePending_ = false;
-        Log::Error("preferences file " + path_ + " is " + InputFile::KindName(own.st_mode) +
+        Log::Warning("preferences file " + path_ + " is " + InputFile::KindName(own.st_mode) +
                    ", not a regular file; it is left alone and the settings are kept in memory only");
         return false;
     }

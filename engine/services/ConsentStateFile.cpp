@@ -12,6 +12,7 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace engine {
 namespace {
@@ -57,26 +58,27 @@ std::string ConsentStateFile::Format(Choice choice) {
 ConsentStateFile::ConsentStateFile(std::string path) : path_(std::move(path)) {}
 
 ConsentStateFile::Choice ConsentStateFile::Load() {
-    std::error_code ec;
-    if (!fs::exists(path_, ec)) return Choice::Unknown;
-    if (fs::is_directory(path_, ec)) {
-        Log::Warning("consent record " + path_ + " is a directory; consent counts as not given");
-        return Choice::Unknown;
+    std::string error;
+    InputFile::Failure failure = InputFile::Failure::None;
+    // Regular files only: a FIFO would block the start, a device is not ours to move aside.
+    std::optional<std::string> bytes = InputFile::Read(path_, kMaxFileBytes, error, failure);
+    switch (failure) {
+        case InputFile::Failure::None:
+            break;
+        case InputFile::Failure::Missing:
+            return Choice::Unknown;
+        case InputFile::Failure::NotRegular:
+            Log::Warning("consent record " + path_ + " " + error +
+                         "; it is left alone and consent counts as not given");
+            return Choice::Unknown;
+        case InputFile::Failure::TooLarge:
+            SetAside(error);
+            return Choice::Unknown;
+        case InputFile::Failure::Unreadable:
+            SetAside("cannot be read (" + error + ")");
+            return Choice::Unknown;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes(kMaxFileBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        SetAside("cannot be read");
-        return Choice::Unknown;
-    }
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    in.close();
-    if (bytes.size() > kMaxFileBytes) {
-        SetAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
-        return Choice::Unknown;
-    }
-    if (auto choice = Parse(bytes)) return *choice;
+    if (auto choice = Parse(*bytes)) return *choice;
     SetAside("is damaged");
     return Choice::Unknown;
 }
@@ -113,6 +115,9 @@ bool ConsentStateFile::Save(Choice choice) {
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) return fail(ec.message());
+    }
+    if (struct stat st{}; ::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        return fail(std::string("it is ") + InputFile::KindName(st.st_mode) + ", not a regular file");
     }
     const std::string temp = path_ + ".tmp" + std::to_string(static_cast<long>(::getpid()));
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -7,6 +7,7 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 namespace engine {
 namespace {
@@ -156,16 +157,14 @@ ServiceSettings ServiceSettings::Parse(const std::string& jsonText, const std::s
 }
 
 ServiceSettings ServiceSettings::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning("service settings " + path + " not found; using defaults");
+    // Regular files only, up to the cap: a FIFO named by --services must not block the start.
+    std::string error;
+    std::optional<std::string> text = InputFile::Read(path, kMaxFileBytes, error);
+    if (!text) {
+        Log::Warning("service settings " + path + ": " + error + "; using defaults");
         return {};
     }
-    std::string text;
-    text.resize(kMaxFileBytes + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    return Parse(text, path);
+    return Parse(*text, path);
 }
 
 }  // namespace engine

@@ -1,18 +1,21 @@
 // Kills a process that is writing preferences at random moments, and checks that the file it
 // leaves is always one complete write: never empty, never torn, never older than before.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <nlohmann/json.hpp>
 
 #include "support/TempDir.h"
 
@@ -48,8 +51,7 @@ std::optional<int> CheckSnapshot(const std::string& file) {
     const std::string bytes = testsupport::ReadBytes(file);
     json doc = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
-        ADD_FAILURE() << "not a JSON object (" << bytes.size()
-                      << " bytes): " << bytes.substr(0, 200);
+        ADD_FAILURE() << "not a JSON object (" << bytes.size() << " bytes): " << bytes.substr(0, 200);
         return std::nullopt;
     }
     if (!doc.contains("counter") || !doc["counter"].is_number_integer()) {
@@ -67,8 +69,8 @@ std::optional<int> CheckSnapshot(const std::string& file) {
     } else {
         const std::string payload = doc["payload"].get<std::string>();
         EXPECT_TRUE(payload == PayloadFor(counter) || payload == PayloadFor(counter + 1))
-            << "counter " << counter << " beside a payload of " << payload.size()
-            << " bytes starting " << payload.substr(0, 40);
+            << "counter " << counter << " beside a payload of " << payload.size() << " bytes starting "
+            << payload.substr(0, 40);
     }
     EXPECT_EQ(doc.size(), doc.contains("payload") ? 2u : 1u) << "unexpected keys";
     return counter;
@@ -80,9 +82,13 @@ TEST(PreferenceStoreKill, KilledWriterLeavesOldOrNewFileNeverAMix) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayUs(0, 20000);
 
+    // 30 rounds keep the suite fast; DS_KILL_ROUNDS=300 (or more) for a long run.
+    int rounds = 30;
+    if (const char* env = std::getenv("DS_KILL_ROUNDS")) rounds = std::max(1, std::atoi(env));
     int lastCounter = 0;
     bool fileSeen = false;
-    for (int round = 0; round < 30; ++round) {
+    int filesChecked = 0;
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         pid_t pid = StartWriter(file, 1000000);
         ASSERT_GT(pid, 0);
@@ -98,10 +104,13 @@ TEST(PreferenceStoreKill, KilledWriterLeavesOldOrNewFileNeverAMix) {
         }
         if (!counter) continue;
         fileSeen = true;
+        ++filesChecked;
         EXPECT_GE(*counter, lastCounter) << "the counter went backwards";
         lastCounter = *counter;
     }
     ::testing::Test::RecordProperty("counterAfterKills", lastCounter);
+    std::printf("kill test: %d kills, %d files checked whole, counter reached %d\n", rounds, filesChecked,
+                lastCounter);
 
     // A writer that runs to the end picks up the killed ones' file and sweeps their temp files.
     pid_t pid = StartWriter(file, 3);

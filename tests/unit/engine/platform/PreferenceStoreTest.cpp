@@ -1,4 +1,6 @@
-#include "engine/platform/PreferenceStore.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -8,17 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <nlohmann/json.hpp>
-
-#include "tests/support/LogCapture.h"
+#include "engine/platform/PreferenceStore.h"
 #include "support/TempDir.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -191,11 +190,7 @@ TEST_F(PreferenceStoreTest, DamagedFilesNeverThrowAndLoseOnlyWhatIsBad) {
          false,
          {{"good", 2}},
          {"n", "t", "arr", "obj"}},
-        {"integer beyond int",
-         R"({"big": 3000000000, "small": -3})",
-         false,
-         {{"small", -3}},
-         {"big"}},
+        {"integer beyond int", R"({"big": 3000000000, "small": -3})", false, {{"small", -3}}, {"big"}},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,8 +243,8 @@ TEST_F(PreferenceStoreTest, LeftoverTempFilesOfDeadWritersAreRemovedOnLoad) {
     const std::string deadWriter = file + ".tmp" + std::to_string(pidMax + 1);
     const std::string ownEarlier = file + ".tmp" + std::to_string(::getpid());
     const std::string liveWriter = file + ".tmp" + std::to_string(::getppid());
-    const std::vector<std::string> unrelated = {file + ".tmp", file + ".tmpx1",
-                                                dir / "other.json.tmp1", file + ".damaged"};
+    const std::vector<std::string> unrelated = {file + ".tmp", file + ".tmpx1", dir / "other.json.tmp1",
+                                                file + ".damaged"};
     WriteBytes(file, R"({"language": "english"})");
     WriteBytes(deadWriter, R"({"language": "half-writ)");
     WriteBytes(ownEarlier, R"({"language": "arabic"})");
@@ -372,6 +367,89 @@ TEST_F(PreferenceStoreTest, DefaultPathFallsBackToTheWorkingFolder) {
     ScopedEnv home("HOME", nullptr);
     EXPECT_EQ(engine::PreferenceStore::DefaultPath(), "./prefs.json");
     EXPECT_EQ(log.CountWith({"./prefs.json"}), 1u);
+}
+
+}  // namespace
+
+// ---- special files ----
+
+namespace {
+
+// The store never moves, replaces or reads without end anything but a regular file: each of
+// these is refused once at the start, keeps its values in memory and is left exactly as it was.
+TEST_F(PreferenceStoreTest, SpecialFilesAreRefusedAndLeftAlone) {
+    const std::string fifo = dir / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zeroLink = dir / "zero.json";
+    fs::create_symlink("/dev/zero", zeroLink);
+    const std::string folder = dir / "folder.json";
+    fs::create_directory(folder);
+    struct Case {
+        std::string path;
+        std::string kind;
+        unsigned mode;       // S_IF... of what must still be there
+        std::string target;  // what the link leads to
+    };
+    const Case cases[] = {
+        {"/dev/null", "a character device", S_IFCHR, "/dev/null"},
+        {fifo, "a FIFO", S_IFIFO, fifo},
+        {zeroLink, "a character device", S_IFCHR, "/dev/zero"},
+        {folder, "a directory", S_IFDIR, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        engine::PreferenceStore store(c.path);
+        EXPECT_TRUE(store.refused());
+        EXPECT_EQ(store.path(), c.target);
+        store.SetString("language", "english");
+        store.SetInt("ad_count", 2);
+        EXPECT_EQ(store.GetString("language"), "english");
+        EXPECT_EQ(store.failedWrites(), 2);
+        struct stat st {};
+        ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.mode) << "the special file was replaced";
+        EXPECT_FALSE(fs::exists(c.target + ".damaged"));
+        // One line at the start; the refused writes do not repeat it.
+        EXPECT_EQ(log.CountWith({c.target, c.kind, "not a regular file"}), 1u);
+    }
+    EXPECT_TRUE(fs::is_symlink(zeroLink));
+}
+
+TEST_F(PreferenceStoreTest, ALinkIsFollowedAndStaysALink) {
+    const std::string target = (dir.path() / "real" / "prefs.json").string();
+    fs::create_directories(fs::path(target).parent_path());
+    WriteBytes(target, R"({"language": "korean"})");
+    fs::create_symlink("real/prefs.json", file);  // relative, as a player might make it
+
+    engine::PreferenceStore store(file);
+    EXPECT_EQ(store.GetString("language"), "korean");
+    EXPECT_EQ(store.path(), (dir.path() / "real" / "prefs.json").lexically_normal().string());
+    store.SetInt("ad_count", 1);
+    EXPECT_EQ(store.failedWrites(), 0);
+    EXPECT_TRUE(fs::is_symlink(file)) << "the link was replaced by a regular file";
+    EXPECT_EQ(ParseFile(target), json({{"language", "korean"}, {"ad_count", 1}}));
+}
+
+TEST_F(PreferenceStoreTest, AFileOverTheSizeLimitIsSetAsideWhole) {
+    const std::string big =
+        "{\"language\": \"" + std::string(engine::PreferenceStore::kMaxFileBytes, 'x') + "\"}";
+    WriteBytes(file, big);
+    engine::PreferenceStore store(file);
+    EXPECT_FALSE(store.HasKey("language"));
+    EXPECT_EQ(ReadBytes(file + ".damaged"), big);
+    EXPECT_EQ(log.CountWith({file, "more than the 1 MB allowed"}), 1u);
+    store.SetString("language", "english");
+    EXPECT_EQ(ParseFile(file), json({{"language", "english"}}));
+}
+
+TEST_F(PreferenceStoreTest, AValueNestedTooDeepMakesTheFileDamagedNotACrash) {
+    const std::string deep = "{\"language\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    WriteBytes(file, deep);
+    engine::PreferenceStore store(file);
+    EXPECT_TRUE(store.ToJson().empty());
+    EXPECT_EQ(ReadBytes(file + ".damaged"), deep);
+    EXPECT_EQ(log.CountWith({file, "nested deeper than 64 levels"}), 1u);
 }
 
 }  // namespace
