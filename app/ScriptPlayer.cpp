@@ -180,11 +180,14 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
                 return bad("unknown \"window\" event");
             if (ev.window == "resize") {
                 const auto& sz = e.contains("size") ? e["size"] : nlohmann::json();
-                if (!sz.is_array() || sz.size() != 2 || !sz[0].is_number_integer() ||
-                    !sz[1].is_number_integer() || sz[0].get<int>() < 16 || sz[1].get<int>() < 16 ||
-                    sz[0].get<int>() > 16384 || sz[1].get<int>() > 16384)
+                // Compared before conversion: 4294967312 must not become 16.
+                const auto w =
+                    sz.is_array() && sz.size() == 2 ? JsonInput::Integer(sz[0], 16, 16384) : std::nullopt;
+                const auto h =
+                    sz.is_array() && sz.size() == 2 ? JsonInput::Integer(sz[1], 16, 16384) : std::nullopt;
+                if (!w || !h)
                     return bad("\"window\":\"resize\" needs \"size\": [w, h], both from 16 to 16384");
-                ev.size = {sz[0].get<int>(), sz[1].get<int>()};
+                ev.size = {static_cast<int>(*w), static_cast<int>(*h)};
             }
         }
         for (const char* fileAction : {"screenshot", "dump"}) {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/InputFile.h"
 #include "engine/render/ImageHeader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -75,10 +76,9 @@ SpritePtr ServiceOverlay::DataImage(const std::string& relativePath) {
     const DataFolder* data = e ? e->GetService<DataFolder>() : nullptr;
     if (data) {
         if (auto location = data->Resolve(relativePath)) {
-            std::ifstream in(*location, std::ios::binary);
-            std::string head(4096, '\0');
-            in.read(head.data(), static_cast<std::streamsize>(head.size()));
-            head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+            // Regular files only: a FIFO among the house ads must not stop the game.
+            std::string error;
+            const std::string head = InputFile::ReadHead(*location, 4096, error).value_or("");
             if (auto size = ImageHeader::Size(head); size && size->y > 0) sprite->aspect = size->x / size->y;
         }
     }

@@ -1,10 +1,13 @@
 #include "game/scenes/PlayVideoScene.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/InputFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -35,7 +38,14 @@ engine::VideoClipPtr ClipFor(const std::string& lecture) {
     std::string path;
     if (auto* data = engine::Engine::Current().GetService<engine::DataFolder>()) {
         // A clip that is missing plays as one that cannot be opened: logged, and the lecture goes on.
-        path = data->Resolve(relative).value_or(data->root() + "/" + relative);
+        // A refused path (a link out of the data folder) is not opened at all, nor is anything but
+        // a regular file: a FIFO would hold the decoder, and the scene that waits for it, for ever.
+        path = data->Resolve(relative).value_or("");
+        std::string error;
+        if (!path.empty() && std::filesystem::exists(path) && !engine::InputFile::ReadHead(path, 0, error)) {
+            engine::Log::Warning("video " + relative + ": " + error + "; the lecture goes on without it");
+            path.clear();
+        }
     }
     return std::make_shared<engine::VideoClip>(engine::VideoClip{lecture, path});
 }
