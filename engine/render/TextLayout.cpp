@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/render/FontStore.h"
+#include "engine/render/ThaiWordBreaker.h"
 
 namespace engine {
 namespace {
@@ -38,10 +39,17 @@ public:
     std::vector<std::pair<size_t, size_t>> BreakLines(int maxWidth) {
         const size_t n = text_.size();
         if (maxWidth <= 0 || n == 0) return {{0, n}};
+        const std::vector<bool> thaiWords = ThaiWordEnds();
         std::vector<size_t> breaks;  // a line may end before each of these
         for (size_t k = 1; k < n; ++k) {
             const char32_t before = text_[k - 1], after = text_[k];
-            if ((IsSpace(before) && !IsSpace(after)) || CanBreakBetween(before, after)) breaks.push_back(k);
+            bool allowed = IsSpace(before) && !IsSpace(after);
+            if (!allowed && !thaiWords.empty() && IsThai(before) && IsThai(after)) {
+                allowed = thaiWords[k];
+            } else if (!allowed) {
+                allowed = CanBreakBetween(before, after);
+            }
+            if (allowed) breaks.push_back(k);
         }
         breaks.push_back(n);
 
@@ -113,6 +121,29 @@ public:
     }
 
 private:
+    static bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+
+    // For each offset, whether a Thai word ends before it (by the dictionary); empty when the
+    // paragraph has no Thai or there is no dictionary.
+    std::vector<bool> ThaiWordEnds() const {
+        std::vector<bool> ends;
+        const size_t n = text_.size();
+        for (size_t a = 0; a < n;) {
+            if (!IsThai(text_[a])) {
+                ++a;
+                continue;
+            }
+            size_t b = a;
+            while (b < n && IsThai(text_[b])) ++b;
+            const std::vector<size_t> words = ThaiWordBreaker::Breaks(text_.substr(a, b - a));
+            if (words.empty() && !ThaiWordBreaker::available()) return {};
+            if (ends.empty()) ends.assign(n + 1, false);
+            for (size_t k : words) ends[a + k] = true;
+            a = b;
+        }
+        return ends;
+    }
+
     void ResolveLevels(bool rtl) {
         const size_t n = text_.size();
         levels_.assign(n, rtl ? 1 : 0);

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/FontLists.h"
 #include "game/Main/GameTextsFile.h"
 #include "game/Main/LanguageTable.h"
 
@@ -150,6 +151,12 @@ const std::string& GameText(std::string_view key) {
     // The game state holds the language; it is only asked once a scene exists to carry it.
     if (engine && engine->scenes().activeScene()) language = DataManager::Instance()->GetLanguage();
     return GameTexts::Shared(data).Get(key, language);
+}
+
+const engine::FontSpec& GameTextFont() {
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    const bool ready = engine && engine->scenes().activeScene();
+    return LabelFontFor(ready ? DataManager::Instance()->GetFontIndex() : 0);
 }
 
 }  // namespace game

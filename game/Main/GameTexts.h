@@ -10,7 +10,8 @@
 
 namespace engine {
 class DataFolder;
-}
+struct FontSpec;
+}  // namespace engine
 
 namespace game {
 
@@ -59,5 +60,7 @@ private:
 // The text of `key` in the current language (the preference "language"), English where that
 // language lacks it. Safe without a running engine or data folder: then the key itself.
 const std::string& GameText(std::string_view key);
+// The label font that draws the current language's script.
+const engine::FontSpec& GameTextFont();
 
 }  // namespace game

@@ -405,7 +405,8 @@ std::string StageObjectSuffix(const std::string& stage) {
 }
 
 // Everything of a course but its targets: the asphalt, the paint and the obstacles.
-void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& suffix) {
+void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& course,
+                       const std::string& suffix) {
     for (size_t p = 0; p < course.paved.size(); ++p) {
         const PavedArea& a = course.paved[p];
         WorldQuad(scene, "Stage" + suffix + "Paved" + std::to_string(p), &root, (a.min + a.max) * 0.5f,
@@ -413,8 +414,8 @@ void BuildCourseGround(engine::Scene& scene, SceneObject& root, const Course& co
     }
     for (size_t p = 0; p < course.pavedStrips.size(); ++p) {
         const CourseRect& r = course.pavedStrips[p];
-        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size, r.rotationDeg,
-                  kAsphalt, kOrderPaved);
+        WorldQuad(scene, "Stage" + suffix + "PavedStrip" + std::to_string(p), &root, r.pos, r.size,
+                  r.rotationDeg, kAsphalt, kOrderPaved);
     }
     BuildMarkings(scene, root, course, "Stage" + suffix);
     BuildObstacles(scene, root, course, "Stage" + suffix);
@@ -602,12 +603,14 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     SceneObject& panelTitle =
         CreateUi(scene, "GameOverTitle", panel, {{0, 0.66f}, {1, 0.94f}, {0, 0}, {0, 0}});
     AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
-             engine::Color::RGBA8(255, 176, 32));
+             engine::Color::RGBA8(255, 176, 32))
+        .font = GameTextFont();
     SceneObject& summaryObj =
         CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.5f}, {0.95f, 0.64f}, {0, 0}, {0, 0}});
-    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
-    SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    auto& summaryLabel =
+        AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
+    SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel,
+                                   {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
     // Watching the drive again sits between trying again and leaving.
     SceneObject& watch =

@@ -116,7 +116,7 @@ void BuildAudioTrial(engine::Scene& scene) {
     AddImage(back, nullptr, kBackdrop).raycastTarget = false;
     engine::SceneObject& title =
         CreateUi(scene, "Title", canvas, {{0.1f, 0.65f}, {0.9f, 0.85f}, {0, 0}, {0, 0}});
-    AddLabel(title, GameText("sound_trial_title"), TextSize(72), kAccent);
+    AddLabel(title, GameText("sound_trial_title"), TextSize(72), kAccent).font = GameTextFont();
     engine::SceneObject& button =
         CreateUi(scene, "clickAudioTest", canvas, {{0.4f, 0.3f}, {0.6f, 0.42f}, {0, 0}, {0, 0}});
     AddImage(button, SpriteNamed("button_plain"));
@@ -124,7 +124,7 @@ void BuildAudioTrial(engine::Scene& scene) {
     test.audioTestObject = &clickObj;
     button.AddComponent<engine::Button>().onClick = [&test] { test.clickAudioTest(); };
     engine::SceneObject& label = CreateUi(scene, "Label", button, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-    AddLabel(label, GameText("sound_trial_play"), TextSize(36));
+    AddLabel(label, GameText("sound_trial_play"), TextSize(36)).font = GameTextFont();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include "engine/render/Camera.h"
+#include "engine/render/QuadRenderer.h"
 #include "engine/render/Renderer.h"
 #include "tests/scenarios/SessionFixture.h"
 
@@ -76,6 +78,31 @@ TEST_F(DrivingShots, EveryCourseAtItsStart) {
         // Asphalt under the car at the start of every course.
         const Color ground = Pixel({1318 / 2.0f + 60, 270 - 40});
         EXPECT_FALSE(IsGrass(ground));
+    }
+}
+
+// Each course from above as a whole, without the controls: the ground, the kerbs, the markings
+// and the targets, for a person to look at.
+TEST_F(DrivingShots, EveryCourseSeenWhole) {
+    for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
+                              "3_6", "free_parking"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {1600, 1200});
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        const std::string root =
+            std::string("Stage") + (std::string(stage) == "free_parking" ? "FreeParking" : stage);
+        for (engine::SceneObject* o : Get(root).children()) {
+            if (!o->activeSelf()) continue;
+            const Vec2 p = o->transform().position().xy();
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        Get("Canvas").SetActive(false);
+        auto& camera = Comp<engine::Camera>("Camera");
+        camera.orthographicSize = std::max((hi.y - lo.y) / 2, (hi.x - lo.x) / 2 * 1200 / 1600) + 12;
+        Get("Camera").transform().SetPosition({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0});
+        Get("Camera").transform().SetRotation(0);
+        Shot(std::string("course_whole_") + stage);
     }
 }
 

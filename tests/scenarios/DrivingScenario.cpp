@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/scenarios/SessionFixture.h"
 
@@ -374,6 +376,35 @@ TEST_F(Driving, ObstacleSpritesAreTurnedNotStretched) {
     }
     EXPECT_GT(cars, 0);
     EXPECT_GT(kerbs, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Cones and bollards are big enough to see on a phone at the driving camera's distance, and what
+// the car hits is what is drawn: the sprite covers the collider exactly.
+TEST_F(Driving, SmallObstaclesArePlainToSeeAndCollideWhereTheyAreDrawn) {
+    for (const char* stage : {"2_3", "2_4", "3_4", "free_parking"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {1280, 720});
+        auto& camera = Comp<engine::Camera>("Camera");
+        const float pixelsPerUnit = 720 / (2 * camera.orthographicSize);
+        int small = 0;
+        for (engine::SceneObject* o : game->engine().scenes().AllObjects()) {
+            if (!o->CompareTag("Respawn") || o->children().empty()) continue;
+            auto* sr = o->children().front()->GetComponent<engine::SpriteRenderer>();
+            const std::string& sprite = sr->sprite->name;
+            if (sprite != "cone" && sprite != "bollard") continue;
+            ++small;
+            const Vec2 box = Comp<engine::BoxCollider2D>(o->Path()).size;
+            EXPECT_EQ(sr->size, box) << o->Path();
+            EXPECT_NEAR(o->children().front()->transform().localRotation(), 0.0f, 1e-4f) << o->Path();
+            // Some 4 mm on a phone of 1080 lines, at the least 24 pixels on a 720-line screen.
+            EXPECT_GE(std::min(box.x, box.y) * pixelsPerUnit, 24.0f) << o->Path();
+        }
+        EXPECT_GT(small, 0);
+    }
 }
 
 }  // namespace

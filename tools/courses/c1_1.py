@@ -1,7 +1,8 @@
 from lib import *
 c = Course("1_1", "Moving off and stopping")
 c.popup_arrow = "down"   # checked against the driven path by the scenario tests
-c.pave(-24, -56, 24, 162)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-15.6, -51, 15.6, 157)
 # the lane: kerbs 30 apart, walls at both ends
 for x in (-15.6, 15.6):
     c.kerb((x, -50), (x, 156))

@@ -2,9 +2,10 @@ from lib import *
 c = Course("1_2", "Steering through a curve")
 c.popup_arrow = "down_right"   # checked against the driven path by the scenario tests
 R = 55.0; half = 14.0; ctr = (R, 40.0)
-c.pave(-24, -46, 30, 60)
-c.pave(-24, 40, 162, 124)
-c.pave(30, 60, 162, 124)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-14.6, -41, 14.6, 40)
+c.pave_arc(ctr, R - 14.6, R + 14.6, 90, 180)
+c.pave(R, 40 + R - 14.6, 157, 40 + R + 14.6)
 # the lane: straight up, a wide right-hand bend, straight on to the right
 for s in (-1, 1):
     x = s*(half+0.6)
@@ -23,7 +24,7 @@ for s in (-1, 1):
     c.line((R, 95 + s*e), (154, 95 + s*e))
 c.line((-11.5, -4), (11.5, -4), w=0.8)
 c.line((120, 83.5), (120, 106.5), w=1.2)
-c.arrow((5, 22), 0, 9)
+c.arrow((5, 30), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.arrow((88, 95-5), -90, 9)
 c.first = c.target("area", (125, 95), (10, 23))
 c.final = c.target("area", (0, 28), (23, 8))

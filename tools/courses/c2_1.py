@@ -2,7 +2,8 @@ from lib import *
 import math
 c = Course("2_1", "Forward into a bay")
 # A car park: a 22-wide lane up the middle, a row of 9 x 18 bays on each side.
-c.pave(-33, -30, 33, 134)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-31.2, -26, 31.2, 129)
 c.kerb((-31.2, -25), (-31.2, 128), kind="wall", t=2.0)
 c.kerb((31.2, -25), (31.2, 128), kind="wall", t=2.0)
 c.kerb((-32.2, 129), (32.2, 129), kind="wall", t=2.0)
@@ -23,7 +24,7 @@ for k, col in right_parked.items():
     c.car_box((20, bays[k] + 4.5), 90, col)
 yc = bays[target_bay] + 4.5
 c.mrect((-20, yc), (18, 9), 0, 0.6, "yellow")
-c.arrow((0, 10), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.line((-11, -3.5), (11, -3.5), 0.8)
 c.final = c.target("area", (-26.25, yc), (2.5, 6))
 # path: ease over to the right-hand side of the lane, then one full left sweep into the bay

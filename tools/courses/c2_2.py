@@ -5,7 +5,7 @@ bays = car_park(c, {0: 5, 1: 2, 2: 0, 3: 6, 5: 1, 6: 4, 7: 3, 9: 7, 10: 2, 11: 8
 k = 4
 yb = bays[k] + 4.5
 c.mrect((-20, yb), (18, 9), 0, 0.6, "yellow")
-c.arrow((0, 10), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.final = c.target("area", (-27.75, yb), (2.5, 6))
 R = 22.0; x0 = 5.5
 t = Turtle((0, 0), 0)

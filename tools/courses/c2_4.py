@@ -6,8 +6,9 @@ c.popup_arrow = "down_right"   # checked against the driven path by the scenario
 xl, xr = -13.0, 11.0
 yg, gw = 60.0, 13.0          # gateway centre and width
 yard = 46.0                  # far end of the yard
-c.pave(xl - 8, -34, xr + 8, 136)
-c.pave(xr, yg - gw/2 - 6, yard + 6, yg + gw/2 + 6)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(xl - 0.6, -29, xr + 0.6, 131)
+c.pave(xr, yg - gw/2 - 0.6, yard + 1.0, yg + gw/2 + 0.6)
 c.kerb((xl - 0.6, -28), (xl - 0.6, 130))
 c.kerb((xr + 0.6, -28), (xr + 0.6, yg - gw/2))
 c.kerb((xr + 0.6, yg + gw/2), (xr + 0.6, 130))
@@ -16,14 +17,14 @@ c.kerb((xl - 1.2, -29), (xr + 1.2, -29), t=2.0, kind="wall")
 c.kerb((xr, yg - gw/2 - 0.6), (yard, yg - gw/2 - 0.6))
 c.kerb((xr, yg + gw/2 + 0.6), (yard, yg + gw/2 + 0.6))
 c.kerb((yard + 1.0, yg - gw/2 - 1.2), (yard + 1.0, yg + gw/2 + 1.2), t=2.0, kind="wall")
-c.bollard((xr + 1.3, yg - gw/2 - 1.3))
-c.bollard((xr + 1.3, yg + gw/2 + 1.3))
+c.bollard((xr + 1.6, yg - gw/2 - 1.6))
+c.bollard((xr + 1.6, yg + gw/2 + 1.6))
 c.line((xl + 2, -26), (xl + 2, 128))
 c.line((xr - 2, -26), (xr - 2, yg - gw/2 - 2))
 c.line((xr - 2, yg + gw/2 + 2), (xr - 2, 128))
 c.line((xr, yg - gw/2), (xr, yg + gw/2), 0.8, "yellow")      # the gateway's threshold
 c.line((-10.5, -3.5), (8.5, -3.5), 0.8)
-c.arrow((-2, 20), 0, 9)
+c.arrow((-2, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.arrow((30, yg), -90, 8)
 c.first = c.target("area", (-1, yg + 38), (22, 6))
 c.final = c.target("area", (34, yg), (3, 9))

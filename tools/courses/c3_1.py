@@ -7,7 +7,8 @@ xl, xr = -11.0, 12.5
 yb = 64.0            # the bay's centre line
 bw, bd = 8.0, 19.6   # hold box: 1.2 x the car's footprint
 pitch = 10.8         # bay pitch: the parked cars stand 1.4 clear of the box
-c.pave(-34, -40, xr + 7, 132)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-32.6, -35, xr + 0.6, 127)
 c.kerb((xr + 0.6, -34), (xr + 0.6, 126))
 c.kerb((-33.2, -35), (xr + 1.2, -35), t=2.0, kind="wall")
 c.kerb((-33.2, 127), (xr + 1.2, 127), t=2.0, kind="wall")
@@ -21,8 +22,8 @@ for i, y in enumerate(rows):
 c.line((xl, rows[-1] + pitch/2), (-31, rows[-1] + pitch/2))
 c.line((-31, rows[0] - pitch/2), (-31, rows[-1] + pitch/2))
 c.line((-9, -3.5), (9, -3.5), 0.8)
-c.arrow((0, 12), 0, 9)
-c.arrow((0, 30), 180, 9, "yellow")
+c.arrow((0, 26), 0, 7)  # clear of the car at the start and of the road just ahead of its nose
+c.arrow((0, 40), 180, 9, "yellow")
 c.first = c.target("box", (xl - bd/2, yb), (bd, bw))
 c.final = c.target("area", (0, -24), (20, 6))
 R = 22.0; x0 = 5.5

@@ -9,7 +9,8 @@ lane = 12.6
 xo = xk + sw + lane          # face of the right kerb
 y0 = 40.0                    # rear end of the space
 top = y0 + 110
-c.pave(xk - 6, -40, xo + 6, top + 6)             # the road and a footway beyond each kerb
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(xk - 0.6, -35, xo + 0.6, top + 1)
 c.kerb((xk - 0.6, -34), (xk - 0.6, top))
 c.kerb((xo + 0.6, -34), (xo + 0.6, top))
 c.kerb((xk - 1.2, top + 1), (xo + 1.2, top + 1), t=2.0, kind="wall")

@@ -9,8 +9,12 @@ c1 = (-R, y_in)                 # centre of the left-hand bend
 c2 = (-R, y_in + 2*R)           # centre of the right-hand bend
 x_out = -2*R; y_out = y_in + 2*R
 top = y_out + 44
-c.pave(-16, -40, 16, y_in + 4)
-c.pave(-2*R - 16, y_in - 4, 8, top + 8)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+o = kt/2
+c.pave(-11.6, -35, 11.6, y_in + 0.6)
+c.pave_arc(c1, R - hw - o, R + hw + o, 0, 90)
+c.pave_arc(c2, R - hw - o, R + hw + o, 180, 270)
+c.pave(x_out - hw - o, y_out, x_out + hw + o, top + 1)
 # approach road
 c.kerb((-11.6, -34), (-11.6, y_in))
 c.kerb((11.6, -34), (11.6, y_in))
@@ -35,7 +39,7 @@ for r in (R - hw + 1.2, R + hw - 1.2):
     c.arc_line(c2, r, 270, 180)
 for x in (x_out - hw + 1.2, x_out + hw - 1.2):
     c.line((x, y_out), (x, top - 1))
-c.arrow((0, 12), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 box_y = y_in - 6 - 1.0 - 9.8     # the box ends just short of the stop line
 c.first = c.target("box", (0, box_y), (8.0, 19.6))
 c.final = c.target("area", (x_out, top - 8), (10.6, 5))

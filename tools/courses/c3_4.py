@@ -10,10 +10,11 @@ Y1 = 100.0          # centre line of the crossing leg
 X2 = -62.0          # centre line of the last leg
 top = 170.0
 R = 20.5
-c.pave(-16, -40, 16, y_in + 2)
-c.pave(-w - 8, y_in - 2, w + 8, Y1 + w + 8)
-c.pave(X2 - w - 8, Y1 - w - 8, w + 8, Y1 + w + 8)
-c.pave(X2 - w - 8, Y1 - w - 8, X2 + w + 8, top + 8)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-11.6, -35, 11.6, y_in + 0.6)
+c.pave(-w - kt/2, y_in, w + kt/2, Y1 + w + kt/2)
+c.pave(X2 - w - kt/2, Y1 - w - kt/2, w + kt/2, Y1 + w + kt/2)
+c.pave(X2 - w - kt/2, Y1 - w - kt/2, X2 + w + kt/2, top + 1)
 # approach road
 c.kerb((-11.6, -34), (-11.6, y_in))
 c.kerb((11.6, -34), (11.6, y_in))
@@ -30,13 +31,13 @@ c.kerb((X2 + w + o, Y1 + w), (X2 + w + o, top))             # right side of the 
 c.kerb((X2 - w - o, Y1 - w - kt), (X2 - w - o, top))        # left side of the last leg, from the outer corner
 c.kerb((X2 - w - kt, top + 1), (X2 + w + kt, top + 1), t=2.0, kind="wall")
 # poles at the inner corners
-c.bollard((-w - 0.9, Y1 - w - 0.9))
-c.bollard((X2 + w + 0.9, Y1 + w + 0.9))
+c.bollard((-w - 1.2, Y1 - w - 1.2))           # its inner corner on the kerbs' corner
+c.bollard((X2 + w + 1.2, Y1 + w + 1.2))
 # markings
 c.line((-9, -3.5), (9, -3.5), 0.8)
 for x in (-9, 9): c.line((x, -32), (x, y_in - 2))
 c.line((-9, y_in - 6), (9, y_in - 6), 1.0)
-c.arrow((0, 12), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 box_y = y_in - 6 - 1.0 - 9.8
 xa = w - 3.25 - float(os.environ.get('M1', 0.9))
 c.first = c.target("box", (xa, box_y), (8.0, 19.6))

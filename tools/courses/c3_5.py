@@ -6,9 +6,10 @@ c.popup_arrow = "ahead_right"   # checked against the driven path by the scenari
 hw = 6.3; kt = 1.2
 y_foot, y_crest = 36.0, 105.0
 top = 128.0
-c.pave(-16, -40, 16, y_foot + 2)
-c.pave(-hw - 6, y_foot - 2, hw + 6, y_crest + 2)
-c.pave(-hw - 6, y_crest - 4, 96, top + 7)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-11.6, -35, 11.6, y_foot + 0.6)
+c.pave(-hw - kt/2, y_foot, hw + kt/2, top + kt/2)
+c.pave(hw, y_crest - kt/2, 91, top + kt/2)
 # approach road
 c.kerb((-11.6, -34), (-11.6, y_foot))
 c.kerb((11.6, -34), (11.6, y_foot))
@@ -31,7 +32,7 @@ while y < y_crest - 5:
     c.line((-hw, y), (-hw + 1.6, y + 1.6), 0.5, "yellow")
     c.line((hw, y), (hw - 1.6, y + 1.6), 0.5, "yellow")
     y += 5
-c.arrow((0, 12), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.arrow((0, y_foot + 10), 0, 7, "yellow")
 c.arrow((50, (y_crest + top)/2), -90, 9)
 for x in (84,):

@@ -6,21 +6,23 @@ c.popup_arrow = "ahead_left"   # checked against the driven path by the scenario
 kt = 1.2; o = kt/2
 # ---- A: start road with the start box
 y_in = 62.0
-c.pave(-16, -40, 16, y_in + 4)
+# asphalt up to the kerbs' and walls' centre lines: nothing paved beyond them
+c.pave(-11.6, -35, 11.6, y_in + 0.6)
 c.kerb((-11.6, -34), (-11.6, y_in))
 c.kerb((11.6, -34), (11.6, y_in))
 c.kerb((-12.2, -35), (12.2, -35), t=2.0, kind="wall")
 c.line((-9, -3.5), (9, -3.5), 0.8)
 for x in (-9, 9): c.line((x, -32), (x, y_in - 2))
 c.line((-9, y_in - 6), (9, y_in - 6), 1.0)
-c.arrow((0, 12), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 box_y = y_in - 6 - 1.0 - 9.8
 c.first = c.target("box", (0, box_y), (8.0, 19.6))
 # ---- B: S-bend 12.6 wide
 R = 36.0; hw = 6.3
 c1 = (-R, y_in); c2 = (-R, y_in + 2*R)
 x_out, y_out = -2*R, y_in + 2*R
-c.pave(-2*R - 16, y_in - 4, 8, y_out + 16)
+c.pave_arc(c1, R - hw - o, R + hw + o, 0, 90)
+c.pave_arc(c2, R - hw - o, R + hw + o, 180, 270)
 c.kerb((-12.2, y_in + 0.6), (-hw - kt, y_in + 0.6))
 c.kerb((hw + kt, y_in + 0.6), (12.2, y_in + 0.6))
 for r in (R - hw - o, R + hw + o):
@@ -30,6 +32,7 @@ for r in (R - hw + 1.2, R + hw - 1.2):
     c.arc_line(c1, r, 0, 90)
     c.arc_line(c2, r, 270, 180)
 y_wide = y_out + 12
+c.pave(x_out - hw - o, y_out, x_out + hw + o, y_wide + o)
 for x in (x_out - hw - o, x_out + hw + o):
     c.kerb((x, y_out - 0.3), (x, y_wide + o))
 # ---- C: a wide right-hand bend (22 wide) to head east
@@ -43,10 +46,10 @@ c.kerb_arc(cb, Rb - hb - o, 180, 90, seg=5)
 c.arc_line(cb, Rb + hb - 2, 180, 90)
 c.arc_line(cb, Rb - hb + 2, 180, 90)
 y_e = y_wide + Rb                     # the eastward road's centre line
-c.pave(x_out - hb - 8, y_wide - 4, cb[0] + 4, y_e + hb + 8)
+c.pave_arc(cb, Rb - hb - o, Rb + hb + o, 90, 180)
 # ---- D: east to the crank
 xe = 10.0
-c.pave(cb[0] - 4, y_e - hb - 8, xe + 4, y_e + hb + 8)
+c.pave(cb[0], y_e - hb - o, xe, y_e + hb + o)
 c.kerb((cb[0] - 0.2, y_e + hb + o), (xe, y_e + hb + o))
 c.kerb((cb[0] - 0.2, y_e - hb - o), (xe, y_e - hb - o))
 c.line((cb[0], y_e + hb - 2), (xe - 2, y_e + hb - 2))
@@ -57,24 +60,25 @@ w = 8.0; Y1 = 40.0; X2 = -62.0; Lout = 110.0
 c.frame(xe, y_e, -90)
 c.kerb((-hb - kt, o), (-w - kt, o))
 c.kerb((w + kt, o), (hb + kt, o))
-c.pave(-w - 8, -2, w + 8, Y1 + w + 8)
-c.pave(X2 - w - 8, Y1 - w - 8, w + 8, Y1 + w + 8)
-c.pave(X2 - w - 8, Y1 - w - 8, X2 + w + 8, Lout)
+c.pave(-hb - o, 0, hb + o, o)
+c.pave(-w - o, 0, w + o, Y1 + w + o)
+c.pave(X2 - w - o, Y1 - w - o, w + o, Y1 + w + o)
+c.pave(X2 - w - o, Y1 - w - o, X2 + w + o, Lout)
 c.kerb((w + o, 0), (w + o, Y1 + w + kt))
 c.kerb((w + kt, Y1 + w + o), (X2 + w, Y1 + w + o))
 c.kerb((-w - o, 0), (-w - o, Y1 - w - kt))
 c.kerb((-w, Y1 - w - o), (X2 - w - kt, Y1 - w - o))
 c.kerb((X2 + w + o, Y1 + w), (X2 + w + o, Lout))
 c.kerb((X2 - w - o, Y1 - w - kt), (X2 - w - o, Lout))
-c.bollard((-w - 0.9, Y1 - w - 0.9))
-c.bollard((X2 + w + 0.9, Y1 + w + 0.9))
+c.bollard((-w - 1.2, Y1 - w - 1.2))           # its inner corner on the kerbs' corner
+c.bollard((X2 + w + 1.2, Y1 + w + 1.2))
 # ---- F: the car park: a 22-wide lane east with bays on its north side
 c.frame(xe + Lout, y_e - X2, -90)
 nb = 10; bay0 = 6.0
 bays = [bay0 + 9*k for k in range(nb)]
 end = bays[-1] + 9 + 8
 hs = 13.5                                               # the lane's south side
-c.pave(-33, -2, hs + 8, end + 6)
+c.pave(-31.2, 0, hs + o, end + 1)
 c.kerb((-hb - kt, o), (-w - kt, o))
 c.kerb((w + kt, o), (hs + kt, o))
 c.kerb((hs + o, 0), (hs + o, end))

@@ -30,7 +30,7 @@ for p in ((-27, -26), (-24, -26), (71, -26), (71, -23)):
     c.cone(p)
 # aisle arrows and the start line
 c.line((-9, -3.5), (9, -3.5), 0.8)
-c.arrow((0, 20), 0, 9)
+c.arrow((0, 28), 0, 9)  # clear of the car at the start and of the road just ahead of its nose
 c.arrow((0, 90), 0, 9)
 c.arrow((30, 129), -90, 9)
 c.arrow((61, 90), 180, 9)

@@ -33,6 +33,33 @@ class Course:
     def pave(self, x0, y0, x1, y1):
         a, b = self.P((x0, y0)), self.P((x1, y1))
         self.paved.append([float(min(a[0], b[0])), float(min(a[1], b[1])), float(max(a[0], b[0])), float(max(a[1], b[1]))])
+    def pave_strip(self, p0, p1, width):
+        """asphalt along a straight stretch of road: its centre line from p0 to p1, `width` across"""
+        a, b = self.P(p0), self.P(p1)
+        dx, dy = b[0]-a[0], b[1]-a[1]
+        ang = math.degrees(math.atan2(dy, dx))
+        s = {"pos": [float((a[0]+b[0])/2), float((a[1]+b[1])/2)], "size": [float(math.hypot(dx, dy)), float(width)]}
+        if abs(ang) > 1e-6: s["rotation"] = float(ang)
+        self.strips.append(s)
+    def pave_arc(self, c, r_in, r_out, a0, a1, seg=3.0):
+        """asphalt along a bend centred at c between radii r_in and r_out (to the kerbs' centre
+        lines), angles in degrees (math convention): one turned rectangle per short step, each
+        reaching the outer radius at its corners and the inner one at its middle, so the outer
+        edge never leaves the outer kerb and the inner overhang (under a millimetre here) stays
+        under the inner kerb"""
+        n = max(1, int(math.ceil(abs(math.radians(a1-a0))*r_out/seg)))
+        step = (a1 - a0) / n
+        h = math.radians(abs(step)) / 2
+        for i in range(n):
+            am = math.radians(a0 + step*(i + 0.5))
+            r0 = r_in*math.cos(h)
+            rm = (r0 + r_out) / 2
+            p = self.P((c[0] + rm*math.cos(am), c[1] + rm*math.sin(am)))
+            ang = (math.degrees(am) + 90.0 + self.T[2] + 180.0) % 360.0 - 180.0
+            # a hair longer than the chord so that neighbours close without a seam
+            s = {"pos": [float(p[0]), float(p[1])], "size": [float(2*r_out*math.tan(h) + 0.1), float(r_out - r0)]}
+            if abs(ang) > 1e-6: s["rotation"] = float(ang)
+            self.strips.append(s)
     # ---- obstacles
     @staticmethod
     def norm(size, rot):
@@ -77,8 +104,12 @@ class Course:
         self.rect_obstacle("car", (cx, cy), (6.5, 16.3), rot, color)
     def car_box(self, centre, rot, color):
         self.rect_obstacle("car", centre, (6.5, 16.3), rot, color)
-    def cone(self, p): self.rect_obstacle("cone", p, (1.1, 1.1))
-    def bollard(self, p): self.rect_obstacle("bollard", p, (1.4, 1.4))
+    # A big cone's base or a bollard's footing, 0.55 m square: plain on a phone's screen, and the
+    # drawing fills its collider.
+    CONE = 2.0
+    BOLLARD = 2.0
+    def cone(self, p): self.rect_obstacle("cone", p, (self.CONE, self.CONE))
+    def bollard(self, p): self.rect_obstacle("bollard", p, (self.BOLLARD, self.BOLLARD))
     # ---- markings
     def line(self, p0, p1, w=0.5, color="white"):
         p0, p1 = self.P(p0), self.P(p1)
@@ -187,7 +218,7 @@ class Turtle:
 
 def car_park(c, left_parked, right_parked, nbays=12, bay0=19.5, top=128):
     """A 22-wide lane up the middle with a row of 9 x 18 bays on each side; walls around."""
-    c.pave(-33, -30, 33, top + 6)
+    c.pave(-31.2, -26, 31.2, top + 1)     # to the walls' centre lines
     c.kerb((-31.2, -25), (-31.2, top), kind="wall", t=2.0)
     c.kerb((31.2, -25), (31.2, top), kind="wall", t=2.0)
     c.kerb((-32.2, top + 1), (32.2, top + 1), kind="wall", t=2.0)

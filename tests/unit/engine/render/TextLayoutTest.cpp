@@ -6,6 +6,7 @@
 
 #include "engine/render/FontStore.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/ThaiWordBreaker.h"
 #include "engine/render/UnicodeText.h"
 #include "tests/unit/engine/render/support/RenderTestSupport.h"
 
@@ -228,7 +229,24 @@ TEST_F(TextLayoutTest, ScriptsWithoutSpacesWrapBetweenLetters) {
             EXPECT_NE(cps.front(), U'\uFF0C') << l;
             EXPECT_NE(cps.back(), U'\u0E40') << "a leading vowel ends a line: " << l;
         }
+        if (c.font == kThai) {
+            // Thai lines end where the dictionary says a word ends.
+            const std::vector<size_t> words = engine::ThaiWordBreaker::Breaks(engine::DecodeUtf8(c.text));
+            ASSERT_FALSE(words.empty());
+            size_t at = 0;
+            for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                at += engine::DecodeUtf8(lines[i]).size();
+                EXPECT_NE(std::find(words.begin(), words.end(), at), words.end()) << "a word cut at " << at;
+            }
+        }
     }
+}
+
+TEST(ThaiWordBreaker, FindsTheWordsOfASentence) {
+    // "kan thoi jot rot": the act of reversing to park a car, four words without spaces.
+    const std::u32string text = U"\u0E01\u0E32\u0E23\u0E16\u0E2D\u0E22\u0E08\u0E2D\u0E14\u0E23\u0E16";
+    EXPECT_EQ(engine::ThaiWordBreaker::Breaks(text), (std::vector<size_t>{3, 6, 9}));
+    EXPECT_TRUE(engine::ThaiWordBreaker::Breaks(U"\u0E01").empty());
 }
 
 TEST_F(TextLayoutTest, WrappedRightToLeftLinesAlignAtTheRight) {
@@ -271,6 +289,24 @@ TEST_F(TextLayoutTest, CharactersAFontLacksComeFromTheirScriptsFont) {
         EXPECT_EQ(run->font.path, c.expectedFont);
         EXPECT_EQ(run->font.pixelSize, c.font.pixelSize);
     }
+}
+
+TEST_F(TextLayoutTest, AMissingFontFileIsWarnedAboutOnceAndItsTextStillShows) {
+    LogCapture log;
+    const FontSpec missing{dir_ / "arabic_font_gone.ttf", 0, 32};
+    for (int i = 0; i < 3; ++i) {
+        const TextLayout layout = renderer_->LayoutText(kMarhaba + " OK", missing, TextStyle{});
+        // The default font stands in; the Arabic letters it lacks come from the Arabic font.
+        const TextLayout::Run* word = RunAt(layout, 0);
+        const TextLayout::Run* latin = RunAt(layout, 6);
+        ASSERT_TRUE(word && latin);
+        EXPECT_EQ(word->font.path, kArabic.path);
+        EXPECT_TRUE(word->rtl);
+        EXPECT_EQ(latin->font.path, missing.path) << "what the stand-in draws stays with the label's font";
+        DrawLeft(kMarhaba, missing, false);
+    }
+    EXPECT_EQ(log.CountWith("arabic_font_gone.ttf"), 1u);
+    EXPECT_GT(kW * kH - CountPixels(kBlack), 200);
 }
 
 TEST_F(TextLayoutTest, ParagraphsAndBlankLinesKeepTheirPlaces) {

@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DataFolder.h"
+#include "game/Main/ContentFile.h"
+#include "game/Main/ContentText.h"
 #include "game/Main/GameTextsFile.h"
 #include "game/Main/LanguageTable.h"
+#include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +183,37 @@ TEST(ScreenContentFiles, TheCreditsNameTheFontsAndLibrariesInEveryLanguage) {
         // The game's title opens the credits.
         EXPECT_EQ(ShownLines(credits).front(), lines[2]);
     }
+}
+
+// The game's own reader, on the data folder the build assembles: both reading procedures give the
+// same texts, nothing is filled in from English and nothing is logged.
+TEST(ScreenContentFiles, TheGamesReaderTakesEveryFileAsItStands) {
+    testsupport::LogCapture log;
+    engine::DataFolder data(DS_DATA_DIR);
+    for (const Screen& screen : kScreens) {
+        const std::string folder = std::string("Subtitle/Cotents/") + screen.folder;
+        for (std::string_view name : game::kLanguageNames) {
+            const std::string language(name);
+            const std::string path = game::ContentFile::PathFor({folder, screen.prefix}, language);
+            SCOPED_TRACE(path);
+            EXPECT_EQ(path, folder + "/" + screen.prefix + language + ".txt");
+            const game::ContentFile::Lines lines = game::ContentFile::ReadNow(data, path, "", screen.lines);
+            ASSERT_EQ(lines.size(), screen.lines);
+            const std::optional<std::string> bytes = data.ReadAllText(path);
+            ASSERT_TRUE(bytes);
+            const std::optional<game::ContentText::Lines> android = game::ContentText::Parse(*bytes, true);
+            ASSERT_TRUE(android);
+            // Android's split keeps the empty piece after the final line break.
+            ASSERT_EQ(android->size(), screen.lines + 1);
+            for (size_t i = 2; i < screen.lines; ++i) {
+                EXPECT_EQ((*android)[i], lines[i]) << "line " << i;
+                if (i == screen.multiLineIndex) {
+                    EXPECT_EQ(game::ContentText::MultiLineEntry(lines[i]), ConvertMultiLine(lines[i]));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(log.warnings().empty()) << log.warnings()[0];
 }
 
 TEST(ScreenContentFiles, EachFolderHoldsOnlyTheLanguagesOfTheTable) {

@@ -113,6 +113,50 @@ TEST(CourseFiles, HoldBoxesFitTheCarAndThePathHoldsInEach) {
     }
 }
 
+// A road arrow under the car or just ahead of its nose at the start looks like part of the car.
+TEST(CourseFiles, NoRoadArrowLiesUnderOrJustAheadOfTheCarAtTheStart) {
+    // The car's footprint at the start (its origin is the rear axle) and 8 units of road ahead.
+    const std::array<engine::Vec2, 4> startAndAhead = {engine::Vec2{-3.6f, -3.2f}, engine::Vec2{3.6f, -3.2f},
+                                                       engine::Vec2{3.6f, 13.5f + 8},
+                                                       engine::Vec2{-3.6f, 13.5f + 8}};
+    for (const char* stage : kAllStages) {
+        SCOPED_TRACE(stage);
+        for (const auto& m : LoadStage(stage).markings) {
+            if (m.kind != game::MarkingKind::Arrow) continue;
+            EXPECT_FALSE(coursetest::Overlaps(startAndAhead, m.rect.Corners()))
+                << "arrow at " << m.rect.pos.x << ", " << m.rect.pos.y;
+        }
+    }
+}
+
+// Asphalt is where the road is: the car, driven along the stored path, never leaves it (the
+// drawing of the ground follows kerbs and bends rather than covering the course's whole extent).
+TEST(CourseFiles, TheDrivenPathStaysOnAsphalt) {
+    for (const char* stage : kAllStages) {
+        SCOPED_TRACE(stage);
+        const Course course = LoadStage(stage);
+        auto paved = [&](engine::Vec2 p) {
+            for (const auto& a : course.paved)
+                if (p.x >= a.min.x && p.x <= a.max.x && p.y >= a.min.y && p.y <= a.max.y) return true;
+            for (const auto& s : course.pavedStrips) {
+                const engine::Vec2 local = engine::Rotate(p - s.pos, -s.rotationDeg);
+                if (std::abs(local.x) <= s.size.x / 2 && std::abs(local.y) <= s.size.y / 2) return true;
+            }
+            return false;
+        };
+        const coursetest::RunResult run = coursetest::DriveCourse(course);
+        int off = 0;
+        for (size_t i = 0; i < run.trace.size(); i += 3) {
+            for (const engine::Vec2& v : game::CarKinematics::WorldPolygon(run.trace[i])) {
+                if (!paved(v) && off++ < 3)
+                    ADD_FAILURE() << "grass under the car at " << v.x << ", " << v.y << " after " << i / 60.0f
+                                  << " s";
+            }
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
 TEST(CourseFiles, TheStartIsClearOfEveryObstacleAndTarget) {
     const auto car = game::CarKinematics::WorldPolygon({0, 0}, 0);
     for (const char* stage : kAllStages) {
