@@ -95,6 +95,30 @@ struct Renderer::Impl {
     };
     std::unordered_map<const void*, PixelTexture> pixelTextures;
 
+    // A frame is first walked without drawing, to see whether it would draw what the last one
+    // drew: the draw calls' arguments go into a hash instead of the frame.
+    bool hashOnly = false;
+    uint64_t hash = 0;
+    uint64_t lastHash = 0;
+    bool haveLastHash = false;
+    uint64_t skipped = 0;
+    bool clearEachFrame = true;
+    void Mix(const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= b[i];
+            hash *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void MixValue(const T& v) {
+        Mix(&v, sizeof v);
+    }
+    void MixString(const std::string& s) {
+        MixValue(s.size());
+        Mix(s.data(), s.size());
+    }
+
     bool ok() const { return sdl != nullptr; }
 
     bool CreateHeadless(int w, int h) {
@@ -369,6 +393,10 @@ void Renderer::RemovePass(int id) {
     std::erase_if(impl_->passes, [id](const Impl::Pass& p) { return p.id == id; });
 }
 
+void Renderer::SetClearEachFrame(bool clear) {
+    impl_->clearEachFrame = clear;
+}
+
 void Renderer::SetClearColor(Color c) {
     impl_->clear = c;
 }
@@ -376,15 +404,8 @@ Color Renderer::clearColor() const {
     return impl_->clear;
 }
 
-void Renderer::RenderFrame() {
+void Renderer::RunPasses() {
     Impl& m = *impl_;
-    assert(!m.inFrame && "RenderFrame called from inside a pass");
-    if (!m.ok()) return;
-    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
-    m.drawn = 0;
-    m.culled = 0;
-    m.inFrame = true;
-    Clear(m.clear);
     // A pass may add or remove passes; the frame runs the ones that exist when it starts, minus
     // any removed on the way.
     std::vector<int> ids;
@@ -397,6 +418,46 @@ void Renderer::RenderFrame() {
         auto fn = it->fn;
         fn(*this);
     }
+}
+
+bool Renderer::RenderFrameIfChanged() {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "RenderFrame called from inside a pass");
+    if (!m.ok()) return false;
+    m.hash = 1469598103934665603ull;
+    m.MixValue(m.width);
+    m.MixValue(m.height);
+    m.MixValue(m.clear);
+    m.hashOnly = true;
+    m.inFrame = true;
+    RunPasses();
+    m.inFrame = false;
+    m.hashOnly = false;
+    if (m.haveLastHash && m.hash == m.lastHash) {
+        ++m.skipped;
+        return false;
+    }
+    RenderFrame();
+    return true;
+}
+
+void Renderer::RenderFrame() {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "RenderFrame called from inside a pass");
+    if (!m.ok()) return;
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    m.drawn = 0;
+    m.culled = 0;
+    m.inFrame = true;
+    // The hash of what this frame draws, for RenderFrameIfChanged's next look.
+    m.hash = 1469598103934665603ull;
+    m.MixValue(m.width);
+    m.MixValue(m.height);
+    m.MixValue(m.clear);
+    if (m.clearEachFrame) Clear(m.clear);
+    RunPasses();
+    m.lastHash = m.hash;
+    m.haveLastHash = true;
     m.inFrame = false;
     if (m.frame) {
         SDL_SetRenderTarget(m.sdl, nullptr);
@@ -421,6 +482,11 @@ void Renderer::Repaint() {
 void Renderer::Clear(Color c) {
     Impl& m = *impl_;
     if (!m.ok()) return;
+    if (m.inFrame) {
+        m.MixValue(uint8_t{1});
+        m.MixValue(c);
+        if (m.hashOnly) return;
+    }
     const SDL_Color s = ToSdlColor(c);
     SDL_SetRenderDrawColor(m.sdl, s.r, s.g, s.b, s.a);
     SDL_RenderClear(m.sdl);
@@ -429,6 +495,10 @@ void Renderer::Clear(Color c) {
 void Renderer::DrawQuad(const std::array<Vec2, 4>& corners, Color color) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{2});
+    m.MixValue(corners);
+    m.MixValue(color);
+    if (m.hashOnly) return;
     if (!m.ok() || color.a <= 0 || m.Cull(corners.data(), 4)) return;
     ++m.drawn;
     m.FillQuad(corners, color);
@@ -442,6 +512,13 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
                                 Vec2 uvMax, Color tint) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{3});
+    m.MixValue(&sprite);
+    m.MixValue(corners);
+    m.MixValue(uvMin);
+    m.MixValue(uvMax);
+    m.MixValue(tint);
+    if (m.hashOnly) return;
     if (!m.ok() || m.Cull(corners.data(), 4)) return;
     ++m.drawn;
     const float du = std::max(1e-3f, std::abs(uvMax.x - uvMin.x));
@@ -462,6 +539,12 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
 void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{4});
+    m.MixValue(points.size());
+    if (!points.empty()) m.Mix(points.data(), points.size() * sizeof(Vec2));
+    m.MixValue(widthPx);
+    m.MixValue(color);
+    if (m.hashOnly) return;
     if (!m.ok() || points.size() < 2 || color.a <= 0) return;
     m.mesh.Build(points, widthPx, {0, 0}, {static_cast<float>(m.width), static_cast<float>(m.height)});
     if (m.mesh.indices().empty()) {
@@ -561,6 +644,13 @@ void CompositeTile(SDL_Surface* frame, const SDL_Surface* tile, const std::array
 void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{5});
+    m.MixValue(&layer);
+    m.MixValue(layer.version());
+    m.MixValue(toScreen(Vec2{0, 0}));
+    m.MixValue(toScreen(Vec2{1, 0}));
+    m.MixValue(toScreen(Vec2{0, 1}));
+    if (m.hashOnly) return;
     if (!m.ok()) return;
     if (m.surface) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
     for (auto& [key, tile] : layer.tiles()) {
@@ -575,12 +665,8 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
             continue;
         }
         // A window's renderer draws the tile as a texture of its own.
-        if (tile.texture && (tile.textureOwner != m.sdl || tile.textureStale)) {
-            if (tile.textureOwner != m.sdl) {
-                SDL_DestroyTexture(tile.texture);
-                tile.texture = nullptr;
-            }
-        }
+        // A texture made by another (earlier) renderer went with it.
+        if (tile.texture && tile.textureOwner != m.sdl) tile.texture = nullptr;
         if (!tile.texture) {
             tile.texture = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                              TileLayer::kTilePx, TileLayer::kTilePx);
@@ -625,6 +711,20 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
                         const std::array<Vec2, 4>& box, const TextStyle& style) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{6});
+    m.MixString(utf8);
+    m.MixString(font.path);
+    m.MixValue(font.faceIndex);
+    m.MixValue(font.pixelSize);
+    m.MixValue(color);
+    m.MixValue(box);
+    m.MixValue(style.align);
+    m.MixValue(style.valign);
+    m.MixValue(style.wrap);
+    m.MixValue(style.rtl);
+    m.MixValue(style.autoSize);
+    m.MixValue(style.minPixelSize);
+    if (m.hashOnly) return;
     if (!m.ok() || utf8.empty() || color.a <= 0) return;
     // The box's own axes: x along its top edge, y down its left edge, so a rotated box turns
     // its text with it.
@@ -701,6 +801,12 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
 void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{7});
+    m.MixValue(image.key);
+    m.MixValue(image.version);
+    m.MixValue(image.pixels);
+    m.MixValue(corners);
+    if (m.hashOnly) return;
     if (!m.ok() || !image.pixels || image.width <= 0 || image.height <= 0 || m.Cull(corners.data(), 4))
         return;
     Impl::PixelTexture& t = m.pixelTextures[image.key];
@@ -822,6 +928,7 @@ Renderer::Stats Renderer::stats() const {
     const Impl& m = *impl_;
     Stats s;
     s.drawn = m.drawn;
+    s.framesSkipped = m.skipped;
     s.culled = m.culled;
     if (m.sprites) {
         s.spriteTextures = m.sprites->textureCount();

@@ -21,6 +21,7 @@ void TileLayer::Clear() {
         if (t.surface) SDL_FreeSurface(t.surface);
     }
     tiles_.clear();
+    ++version_;
 }
 
 void TileLayer::ReleaseTextures() {
@@ -104,6 +105,7 @@ void TileLayer::DrawPolyline(const std::vector<Vec2>& worldPoints, float widthWo
                                mesh.indices().data(), static_cast<int>(mesh.indices().size()));
             SDL_RenderFlush(t.painter);
             t.textureStale = true;
+            ++version_;
         }
     }
 }

@@ -35,6 +35,8 @@ public:
     // True when the scale changed and the layer was emptied.
     bool SetPixelsPerUnit(float pixelsPerUnit);
     float pixelsPerUnit() const { return ppu_; }
+    // Counts every change of the tiles' pictures.
+    uint64_t version() const { return version_; }
     void Clear();
 
     // Draws a polyline of constant width (world units) into every tile it touches.
@@ -60,6 +62,7 @@ private:
     Tile& TileAt(int tx, int ty);
 
     float ppu_ = 0;
+    uint64_t version_ = 0;
     std::map<std::pair<int, int>, Tile> tiles_;
     std::vector<SDL_Vertex> vertices_;
 };
