@@ -27,13 +27,15 @@ add_custom_target(content_base DEPENDS ${ds_content_outputs})
 # Lecture clips: tools/lectureclips films each lesson's drive (the driving scene with the
 # autopilot, offscreen) and encodes it with the ffmpeg tool into DATA/video/<lecture id>.mp4.
 # A lesson is filmed again when its course, its subtitle timing, the sprites, the sound
-# generator or the filming tool's own source change; not on every change of the game library,
-# which would cost every build minutes.
+# generator, the autopilot or the filming tool's own source change; not on every change of the
+# game library, which would cost every build minutes (so the tool is named by a generator
+# expression: a target-level dependency only).
 find_program(DS_FFMPEG ffmpeg REQUIRED)
 add_executable(make_lecture_clips ${CMAKE_SOURCE_DIR}/tools/lectureclips/LectureClipMaker.cpp)
 target_link_libraries(make_lecture_clips PRIVATE ds_warnings app_lib)
 file(GLOB ds_clip_tool_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/lectureclips/*)
 file(GLOB ds_clip_sprites CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sprites/*)
+file(GLOB ds_clip_autopilot CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/StageGame/Autopilot/*)
 set(ds_clip_outputs)
 foreach(lesson "1_1:2" "1_2:3" "2_1:1" "2_2:1" "2_3:1" "2_4:1" "3_1:3" "3_2:2" "3_3:3" "3_4:1" "3_5:3" "3_6:3")
   string(REPLACE ":" ";" parts ${lesson})
@@ -47,10 +49,11 @@ foreach(lesson "1_1:2" "1_2:3" "2_1:1" "2_2:1" "2_3:1" "2_4:1" "3_1:3" "3_2:2" "
     list(APPEND timing ${t})
   endforeach()
   add_custom_command(OUTPUT ${outs}
-    COMMAND make_lecture_clips --data ${DS_DATA_DIR} --out ${DS_DATA_DIR}/video --stage ${stage}
-            --ffmpeg ${DS_FFMPEG}
+    # In a sanitizer build the system libraries' own leaks at exit must not fail the build.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_lecture_clips>
+            --data ${DS_DATA_DIR} --out ${DS_DATA_DIR}/video --stage ${stage} --ffmpeg ${DS_FFMPEG}
     DEPENDS ${ds_clip_tool_srcs} ${CMAKE_SOURCE_DIR}/data/courses/${stage}.json ${timing} ${ds_clip_sprites}
-            ${ds_sound_srcs}
+            ${ds_sound_srcs} ${ds_clip_autopilot}
     COMMENT "Filming the lecture clips of lesson ${stage}")
   list(APPEND ds_clip_outputs ${outs})
 endforeach()

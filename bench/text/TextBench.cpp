@@ -120,6 +120,30 @@ void BM_MenuTextCachedRedraw(benchmark::State& state, const std::string& languag
     if (menu.renderer().stats().textRenders != renders) state.SkipWithError("cached text was rendered again");
 }
 
+// A long subtitle or credits paragraph wrapped to the screen: laying it out, without drawing.
+void BM_LongParagraphLayout(benchmark::State& state, const std::string& language) {
+    MenuText menu(language);
+    const std::string unit = language == "japanese"
+                                 ? "枠の中で止まり、十秒以内にギアをPに入れましょう。"
+                                 : "Stop inside the box and shift into P within ten seconds. ";
+    std::string text;
+    while (text.size() < static_cast<size_t>(state.range(0))) text += unit;
+    engine::FontSpec font = game::LabelFontFor(game::FontIndexOf(language));
+    font.pixelSize = 40;
+    engine::TextStyle style;
+    style.wrap = true;
+    for (auto _ : state) benchmark::DoNotOptimize(menu.renderer().MeasureText(text, font, 1800));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_LongParagraphLayout, english, std::string("english"))
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LongParagraphLayout, japanese, std::string("japanese"))
+    ->Arg(1000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MenuTextFirstDraw, english, std::string("english"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MenuTextFirstDraw, japanese, std::string("japanese"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MenuTextCachedRedraw, english, std::string("english"))->Unit(benchmark::kMillisecond);

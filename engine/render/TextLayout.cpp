@@ -6,11 +6,15 @@
 
 #include <algorithm>
 
+#include "engine/render/AssetWarnings.h"
 #include "engine/render/FontStore.h"
 #include "engine/render/ThaiWordBreaker.h"
 
 namespace engine {
 namespace {
+
+// Far more than a screen of text; a longer one is a damaged file, not something to lay out.
+constexpr size_t kMaxTextBytes = 64 * 1024;
 
 // A stretch of one paragraph with one font, script and embedding level, in logical order.
 struct Span {
@@ -58,11 +62,23 @@ public:
         size_t first = 0;  // first candidate break after `start`
         while (start < n) {
             while (first < breaks.size() && breaks[first] <= start) ++first;
-            // The widest run of words that fits: widths grow with the end, so halve the range.
+            // The widest run of words that fits. Widths grow with the end: gallop ahead to the
+            // first break past the width, then halve the range, so a line costs a few
+            // measurements of about its own length however long the paragraph is.
+            auto fits = [&](size_t i) { return Width(start, TrimEnd(start, breaks[i])) <= maxWidth; };
             size_t lo = first, hi = breaks.size();
+            for (size_t step = 1; lo < hi;) {
+                const size_t probe = std::min(hi - 1, lo + step - 1);
+                if (!fits(probe)) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+                step *= 2;
+            }
             while (lo < hi) {
                 const size_t mid = (lo + hi) / 2;
-                if (Width(start, TrimEnd(start, breaks[mid])) <= maxWidth) {
+                if (fits(mid)) {
                     lo = mid + 1;
                 } else {
                     hi = mid;
@@ -289,7 +305,12 @@ private:
 TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                              bool rtl, FontStore& fonts) {
     TextLayout layout;
-    std::u32string text = DecodeUtf8(utf8);
+    std::u32string text = DecodeUtf8(utf8.substr(0, std::min(utf8.size(), kMaxTextBytes)));
+    if (utf8.size() > kMaxTextBytes) {
+        AssetWarnings::WarnOnce("#longtext", "a text of " + std::to_string(utf8.size()) +
+                                                 " bytes is cut to " + std::to_string(kMaxTextBytes) +
+                                                 " for drawing");
+    }
     std::replace(text.begin(), text.end(), U'\t', U' ');
     Metrics primary;
     if (TTF_Font* f = fonts.Get(font)) {

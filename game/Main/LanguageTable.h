@@ -13,6 +13,14 @@ inline constexpr std::array<std::string_view, 28> kLanguageNames{
     "italiano", "bengali", "polish",    "Indonesian", "czech",      "thai",    "swedish",
     "romanian", "danish",  "norwegian", "greek",      "hungarian",  "malay",   "ukrainian"};
 
+// Each language's name in itself, as its button on the language screen shows it.
+inline constexpr std::array<std::string_view, 28> kLanguageOwnNames{
+    "English",  "한국어",   "Español",       "हिन्दी",      "Deutsch",   "中文",
+    "العربية",  "日本語",   "Русский",       "Nederlands", "Português", "Tiếng Việt",
+    "Türkçe",   "Français", "Italiano",      "বাংলা",      "Polski",    "Bahasa Indonesia",
+    "Čeština",  "ไทย",      "Svenska",       "Română",     "Dansk",     "Norsk",
+    "Ελληνικά", "Magyar",   "Bahasa Melayu", "Українська"};
+
 inline constexpr int kRightToLeftFontIndex = 6;
 
 // The font index of a language name; any other text gives 0.

@@ -343,7 +343,7 @@ void VidoeSetup::SetSubtitle() {
         SubtitlePaths(stageDetailNow, std::string(ContentFile::kFallbackLanguage))[0].second;
     for (const auto& [name, path] : SubtitlePaths(stageDetailNow, language)) {
         // A read that completes after the clip has changed again belongs to another clip.
-        auto deliver = [this, read, name](ContentFile::Lines lines) {
+        auto deliver = [this, read, name = name](ContentFile::Lines lines) {
             if (read != subtitleRead) return;
             SetArrayClassification(name, lines);
             subtitlesArrived |= static_cast<uint8_t>(ArrayBit(name));

@@ -18,6 +18,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSurface.h"
 #include "game/Main/FontLists.h"
+#include "game/Video/VideoPictureFit.h"
 #include "game/Video/VidoeSetup.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -74,16 +75,11 @@ void BuildPlayVideoScene(engine::Scene& scene) {
     SceneObject& backdrop = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
     AddImage(backdrop, nullptr, Color{0, 0, 0, 1}).raycastTarget = false;
 
-    // The picture keeps its shape: full height on screens at least as wide as the clips, full
-    // width (bands above and below) on narrower ones.
-    Vec2 pictureSize = screen;
-    if (screen.y > 0 && screen.x / screen.y >= kPictureAspect) {
-        pictureSize.x = screen.y * kPictureAspect;
-    } else {
-        pictureSize.y = screen.x / kPictureAspect;
-    }
+    // The picture keeps its shape, and follows the window when it is resized.
     SceneObject& picture =
-        CreateUi(scene, "VideoPicture", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, pictureSize});
+        CreateUi(scene, "VideoPicture", canvas,
+                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, VideoPictureFit::FittedSize(screen, kPictureAspect)});
+    picture.AddComponent<VideoPictureFit>().aspect = kPictureAspect;
     auto& surface = picture.AddComponent<engine::VideoSurface>();
     surface.player = &player;
 

@@ -18,9 +18,11 @@
 #include "game/Test/AudioLoopTest.h"
 #include "game/Test/AudioTest.h"
 #include "game/scenes/DriveReplayScene.h"
+#include "game/scenes/MainMenuScene.h"
 #include "game/scenes/PlayCarScene.h"
 #include "game/scenes/PlayVideoScene.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/SelectStageScene.h"
 
 namespace game {
 namespace {
@@ -44,55 +46,6 @@ void BuildStart(engine::Scene& scene) {
 // Text sizes are given for the 1080-line reference screen.
 int TextSize(int pixelsAt1080) {
     return std::max(8, static_cast<int>(pixelsAt1080 * engine::Canvas::ScreenSize().y / 1080.0f));
-}
-
-// Shown until the real menus exist: the game's name, and buttons on to driving.
-engine::SceneObject& BuildPlaceholderCanvas(engine::Scene& scene, const std::string& title) {
-    engine::SceneObject& canvas = CreateCanvas(scene, "Canvas");
-    engine::SceneObject& back = CreateUi(scene, "Backdrop", canvas, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-    AddImage(back, nullptr, kBackdrop).raycastTarget = false;
-    engine::SceneObject& name =
-        CreateUi(scene, "Title", canvas, {{0.1f, 0.7f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
-    AddLabel(name, title, TextSize(96), kAccent);
-    return canvas;
-}
-
-void AddPlaceholderButton(engine::Scene& scene, engine::SceneObject& canvas, const std::string& name,
-                          const std::string& text, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                          std::function<void()> onClick) {
-    engine::SceneObject& button = CreateUi(scene, name, canvas, {anchorMin, anchorMax, {0, 0}, {0, 0}});
-    AddImage(button, SpriteNamed("button_plain"));
-    button.AddComponent<engine::Button>().onClick = std::move(onClick);
-    engine::SceneObject& label = CreateUi(scene, "Label", button, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});
-    AddLabel(label, text, TextSize(36));
-}
-
-void BuildMenuPlaceholder(engine::Scene& scene) {
-    engine::SceneObject& canvas = BuildPlaceholderCanvas(scene, "Driving School");
-    AddPlaceholderButton(scene, canvas, "ClickStart", "Start", {0.4f, 0.35f}, {0.6f, 0.47f},
-                         [&scene] { scene.manager().LoadScene("SelectStage"); });
-}
-
-// Every lesson and free parking, straight to the driving scene.
-void BuildSelectPlaceholder(engine::Scene& scene) {
-    engine::SceneObject& canvas = BuildPlaceholderCanvas(scene, "Select a lesson");
-    auto drive = [&scene](std::string stage) {
-        return [&scene, stage] {
-            DataManager::Instance()->satageNow = stage;
-            scene.manager().LoadScene("PlayCar");
-        };
-    };
-    // Every stage but the last, free parking, is a lesson.
-    for (size_t i = 0; i + 1 < StartSetUp::kStageIds.size(); ++i) {
-        const float x = 0.08f + 0.145f * static_cast<float>(i % 6);
-        const float y = i < 6 ? 0.48f : 0.3f;
-        std::string id = StartSetUp::kStageIds[i];
-        std::string op = "ClickStage" + id;
-        AddPlaceholderButton(scene, canvas, op, "Lesson " + id.replace(1, 1, "-"), {x, y},
-                             {x + 0.12f, y + 0.12f}, drive(StartSetUp::kStageIds[i]));
-    }
-    AddPlaceholderButton(scene, canvas, "ClickFreeParking", "Free parking", {0.4f, 0.1f}, {0.6f, 0.22f},
-                         drive("free_parking"));
 }
 
 // A trial scene for the sound components, reached only from the command line
@@ -131,9 +84,9 @@ void BuildAudioTrial(engine::Scene& scene) {
 
 void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     scenes.Register(kStartSceneName, BuildStart);
-    scenes.Register("MainMenu", BuildMenuPlaceholder);
+    scenes.Register("MainMenu", BuildMainMenuScene);
     scenes.Register("SelectStage", [options](engine::Scene& s) {
-        BuildSelectPlaceholder(s);
+        BuildSelectStageScene(s);
         if (options.autopilot) s.CreateObject("AutopilotEnd").AddComponent<QuitOnArrival>();
     });
     scenes.Register("AudioTrial", BuildAudioTrial);

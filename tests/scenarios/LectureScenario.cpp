@@ -487,3 +487,24 @@ TEST_F(Lecture, EveryClipOutlastsItsSubtitles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window made narrower mid-lecture: the picture keeps its shape, with bands above and below,
+// and the panel goes onto the picture as it now stands.
+TEST_F(Lecture, ThePictureKeepsItsShapeWhenTheWindowIsResized) {
+    Launch("PlayVideo", "1_1");
+    Seconds(1);
+    EXPECT_NEAR(Comp<engine::RectTransform>("Canvas/VideoPicture").size().y, 1080, 0.5);
+    game->Resize(1280, 720);
+    Frames(1);
+    const auto pic = Corners("Canvas/VideoPicture");
+    EXPECT_NEAR(pic[2].x - pic[0].x, 1280, 0.5);
+    EXPECT_NEAR(pic[1].y - pic[0].y, 1280 * 1080 / 2636.0, 0.5);
+    EXPECT_NEAR(pic[0].y, (720 - 1280 * 1080 / 2636.0) / 2, 0.5);
+    Tap("Canvas/ClickTransparency");
+    const auto& panel = Comp<engine::RectTransform>("Canvas/VideoButtons");
+    EXPECT_NEAR(panel.anchorMax().y, (pic[0].y + (pic[1].y - pic[0].y) * 0.95f) / 720, 1e-5);
+}
+
+}  // namespace

@@ -26,6 +26,8 @@ struct Session : ::testing::Test {
     std::unique_ptr<app::GameSession> game;
     // The data folder the game reads; a test may point it at a changed copy.
     std::string dataDir = DS_DATA_DIR;
+    // Whether the next Launch finds the network.
+    bool network = false;
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
@@ -52,7 +54,7 @@ struct Session : ::testing::Test {
         c.size = size;
         c.autopilot = autopilot;
         c.platform = platform;
-        c.network = false;
+        c.network = network;
         game.reset();
         game = std::make_unique<app::GameSession>(c);
         ASSERT_TRUE(game->ok());

@@ -82,13 +82,13 @@ TEST_F(StartupScenario, ScriptedTapAndScreenshot) {
     WriteFile("script.json", R"([{"t": 0.5, "screenshot": ")" + Path("menu.png") + R"("},
                                   {"t": 0.6, "dump": ")" +
                                  Path("mid.json") + R"("}])");
+    WriteFile("prefs.json", R"({"first_start": "false"})");
     auto r = Headless("--size 1318x540 --seconds 1 --script " + Path("script.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(Path("menu.png")));
     const auto mid = ReadJson("mid.json");
     EXPECT_NEAR(mid["time"].get<double>(), 0.6, 0.02);
-    EXPECT_FALSE(Object(mid, "Canvas/Title").is_null());
-    EXPECT_EQ(Object(mid, "Canvas/Title")["text"], "Driving School");
+    EXPECT_EQ(Object(mid, "Canvas/MainMenu/MainTitleText")["text"], "Driving School");
 }
 
 }  // namespace
@@ -121,19 +121,18 @@ namespace {
 
 using MenuScenario = scenario::Run;
 
-// Until the real menus exist, the title and the selection placeholders lead to every lesson.
+// From the title through the selection to the lesson's lecture.
 TEST_F(MenuScenario, TapsLeadFromTheTitleToALesson) {
-    WriteFile("script.json", R"([{"t": 0.5, "tap": "ClickStart"}, {"t": 0.8, "dump": ")" +
-                                 Path("select.json") + R"("}, {"t": 1.0, "tap": "ClickStage3_4"}])");
-    auto r = Headless("--size 1318x540 --seconds 1.5 --script " + Path("script.json") + " --dump-state " +
+    WriteFile("prefs.json", R"({"first_start": "false"})");
+    WriteFile("script.json", R"([{"t": 0.5, "tap": "PerformGameStart"}, {"t": 1.4, "dump": ")" +
+                                 Path("select.json") + R"("}, {"t": 1.5, "tap": "ClickStage3_4"}])");
+    auto r = Headless("--size 1318x540 --seconds 2 --script " + Path("script.json") + " --dump-state " +
                       Path("end.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(ReadJson("select.json")["scene"], "SelectStage");
     const auto end = ReadJson("end.json");
-    EXPECT_EQ(end["scene"], "PlayCar");
+    EXPECT_EQ(end["scene"], "PlayVideo");  // a lesson starts with its lecture
     EXPECT_EQ(end["dataManager"]["satageNow"], "3_4");
-    EXPECT_TRUE(Object(end, "Stage3_4").is_object());
-    EXPECT_TRUE(Object(end, "Stage2_3").is_null());  // only the chosen stage is shown
 }
 
 }  // namespace

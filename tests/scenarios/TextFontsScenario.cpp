@@ -27,7 +27,9 @@ TEST_F(TextFontsScenario, StartingReadsOnlyTheFontsOfTheLanguageShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        WriteFile("prefs.json", std::string(R"({"language": ")") + c.language + "\"}");
+        // Past the first-run choices: the language panel shows every language in its own script.
+        WriteFile("prefs.json",
+                  std::string(R"({"first_start": "false", "language": ")") + c.language + "\"}");
         // A screenshot makes the headless run draw its frames.
         auto r = Headless("--seconds 1 --screenshot 0.9:" + Path("menu.png") + " --dump-state " +
                           Path("state.json"));

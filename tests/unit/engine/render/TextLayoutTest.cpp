@@ -309,6 +309,21 @@ TEST_F(TextLayoutTest, AMissingFontFileIsWarnedAboutOnceAndItsTextStillShows) {
     EXPECT_GT(kW * kH - CountPixels(kBlack), 200);
 }
 
+TEST_F(TextLayoutTest, AnOverlongTextIsCutWithOneWarning) {
+    LogCapture log;
+    std::string text;
+    while (text.size() < 100 * 1024) text += "Drive slowly and look around. ";
+    TextStyle style;
+    style.wrap = true;
+    for (int i = 0; i < 2; ++i) {
+        const TextLayout layout = renderer_->LayoutText(text, kLatin, style, 2000);
+        ASSERT_FALSE(layout.lines().empty());
+        EXPECT_LE(layout.lines().back().runs.back().end, 64u * 1024);
+        EXPECT_GT(layout.lines().back().runs.back().end, 60u * 1024);
+    }
+    EXPECT_EQ(log.CountWith("is cut to"), 1u);
+}
+
 TEST_F(TextLayoutTest, ParagraphsAndBlankLinesKeepTheirPlaces) {
     const TextLayout layout = renderer_->LayoutText("First\n\nThird\r\n", kLatin, TextStyle{});
     ASSERT_EQ(layout.lines().size(), 4u);

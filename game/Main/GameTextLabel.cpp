@@ -1,0 +1,18 @@
+#include "game/Main/GameTextLabel.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/TextLabel.h"
+#include "game/GameManager/DataManager.h"
+#include "game/Main/FontLists.h"
+#include "game/Main/GameTexts.h"
+
+namespace game {
+
+void GameTextLabel::OnEnable() {
+    auto* label = sceneObject().GetComponent<engine::TextLabel>();
+    if (!label) return;
+    label->text = GameText(key);
+    label->font = LabelFontFor(DataManager::Instance()->GetFontIndex());
+}
+
+}  // namespace game

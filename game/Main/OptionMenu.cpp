@@ -1,0 +1,132 @@
+#include "game/Main/OptionMenu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "game/GameManager/DataManager.h"
+#include "game/Main/StartSetup.h"
+
+namespace game {
+namespace {
+
+void SetSprite(engine::SceneObject* o, const engine::SpritePtr& sprite) {
+    if (!o) return;
+    if (auto* image = o->GetComponent<engine::Image>()) image->sprite = sprite;
+}
+
+// "true" in any case mutes; anything else leaves sound on, as the game state reads it too.
+bool IsTrue(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text == "true";
+}
+
+}  // namespace
+
+void OptionMenu::OnEnable() {
+    enterOption = true;
+    DataManager::Instance()->prevSourceOption = "option";
+    soundMute = DataManager::Instance()->GetSoundMute();
+    steeringWheelPosition = DataManager::Instance()->GetSteeringWheelPosition();
+    if (soundMute == "false") {
+        ClickSoundOn();
+    } else if (soundMute == "true") {
+        ClickSoundOff();
+    }
+    if (steeringWheelPosition == "left") {
+        ClickSteeringWheelPositionLeft();
+    } else if (steeringWheelPosition == "right") {
+        ClickSteeringWheelPositionRight();
+    }
+    enterOption = false;
+}
+
+void OptionMenu::ClickSoundOn() {
+    if (soundMute == "true" && !enterOption && soundOnAudio) soundOnAudio->Play();
+    DataManager::Instance()->SetSoundMute("false");
+    soundMute = "false";
+    SetSprite(soundOnButtonObject, optionCheckImage);
+    SetSprite(soundOffButtonObject, optionUnCheckImage);
+    SetSprite(soundIconObject, soundOnIconImage);
+    SetAudioEnabled();
+    if (mainMusicAudio && !mainMusicAudio->isPlaying()) mainMusicAudio->Play();
+}
+
+void OptionMenu::ClickSoundOff() {
+    StartTask(FadeOutBackGroundAudio());
+    DataManager::Instance()->SetSoundMute("true");
+    soundMute = "true";
+    SetSprite(soundOnButtonObject, optionUnCheckImage);
+    SetSprite(soundOffButtonObject, optionCheckImage);
+    SetSprite(soundIconObject, soundOffIconImage);
+    SetAudioEnabled();
+}
+
+void OptionMenu::SetAudioEnabled() {
+    allAudioSources.clear();
+    for (engine::AudioSource* source :
+         sceneObject().scene().manager().FindObjectsOfType<engine::AudioSource>()) {
+        if (source->isActiveAndEnabled()) allAudioSources.emplace_back(source, source->sceneObject().token());
+    }
+    const bool mute = IsTrue(DataManager::Instance()->GetSoundMute());
+    for (auto& handle : allAudioSources) {
+        if (engine::AudioSource* source = handle.get()) source->SetMute(mute);
+    }
+}
+
+void OptionMenu::ClickSteeringWheelPositionLeft() {
+    if (!enterOption && checkAudio) checkAudio->Play();
+    DataManager::Instance()->SetSteeringWheelPosition("left");
+    steeringWheelPosition = "left";
+    SetSprite(steeringWheelPositionLeftButtonObject, optionCheckImage);
+    SetSprite(steeringWheelPositionRightButtonObject, optionUnCheckImage);
+}
+
+void OptionMenu::ClickSteeringWheelPositionRight() {
+    if (!enterOption && checkAudio) checkAudio->Play();
+    DataManager::Instance()->SetSteeringWheelPosition("right");
+    steeringWheelPosition = "right";
+    SetSprite(steeringWheelPositionRightButtonObject, optionCheckImage);
+    SetSprite(steeringWheelPositionLeftButtonObject, optionUnCheckImage);
+}
+
+void OptionMenu::ClickLaunguageSelect() {
+    if (optionMenuObject) optionMenuObject->SetActive(false);
+    if (settingLanguageObject) settingLanguageObject->SetActive(true);
+}
+
+void OptionMenu::ClickCarClolorSelect() {
+    if (optionMenuObject) optionMenuObject->SetActive(false);
+    if (settingCarCololObject) settingCarCololObject->SetActive(true);
+}
+
+void OptionMenu::ClickOptionOk() {
+    if (checkAudio) checkAudio->Play();
+    if (startSetupObject) {
+        if (auto* setup = startSetupObject->GetComponent<StartSetup>()) setup->SetMainBackground("main");
+    }
+    if (optionMenuObject) optionMenuObject->SetActive(false);
+    if (mainMenuObject) mainMenuObject->SetActive(true);
+}
+
+engine::FrameTask OptionMenu::FadeOutBackGroundAudio() {
+    const float startVolume = 1;
+    const float duration = kFadeSeconds;
+    float timer = 0;
+    while (timer < duration) {
+        timer += engine::Time::deltaTime();
+        if (mainMusicAudio)
+            mainMusicAudio->SetVolume(startVolume * (1 - std::clamp(timer / duration, 0.0f, 1.0f)));
+        co_await engine::NextFrame{};
+    }
+    if (mainMusicAudio) {
+        mainMusicAudio->Stop();
+        mainMusicAudio->SetVolume(startVolume);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/TextLabel.h"
+#include "game/scenes/SceneBuild.h"
+
+namespace game {
+
+// What the two menu scenes build alike: sizes for the 1080-line reference screen, framed
+// buttons with a pressed look and a label, and labels that shrink to fit their box.
+struct MenuBuild {
+    explicit MenuBuild(engine::Scene& scene);
+
+    engine::Scene& scene;
+    // Pixels per reference pixel: the screen's height over 1080.
+    float k = 1;
+
+    int Px(float referencePixels) const;
+
+    // A label filling `parent` (inset by `inset` reference pixels), shrinking to fit.
+    engine::TextLabel& Label(engine::SceneObject& o, const std::string& text, float size,
+                             engine::Color color = engine::Color::RGBA8(244, 246, 248));
+    // A button named after its operation, with `sprite` (and `sprite`_pressed when it exists)
+    // and, when `labelName` is given, a label child of that name.
+    engine::SceneObject& Button(const std::string& name, engine::SceneObject& parent, const UiRect& rect,
+                                const std::string& sprite, std::function<void()> onClick,
+                                const std::string& labelName = "", const std::string& text = "",
+                                float textSize = 44);
+    // A rectangle at a point: centre anchored at `at` (fractions), a size in reference pixels.
+    UiRect At(engine::Vec2 at, engine::Vec2 sizeRef) const;
+    static UiRect Span(engine::Vec2 min, engine::Vec2 max) { return {min, max, {0, 0}, {0, 0}}; }
+
+    engine::AudioSource& Source(engine::SceneObject& parent, const std::string& name, const std::string& clip,
+                                bool loop = false);
+};
+
+}  // namespace game

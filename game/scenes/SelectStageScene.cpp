@@ -1,0 +1,169 @@
+#include "game/scenes/SelectStageScene.h"
+
+#include <string>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Main/FontLists.h"
+#include "game/Main/GameTextLabel.h"
+#include "game/StageSelect/SelectLecturSetUp.h"
+#include "game/scenes/MenuBuild.h"
+
+namespace game {
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+
+const engine::Color kAccent = engine::Color::RGBA8(255, 176, 32);
+const engine::Color kInk = engine::Color::RGBA8(244, 246, 248);
+
+struct Lesson {
+    const char* id;
+    void (SelectLecturSetUp::*click)();
+};
+
+const Lesson kGroups[3][6] = {
+    {{"1_1", &SelectLecturSetUp::ClickStage1_1}, {"1_2", &SelectLecturSetUp::ClickStage1_2}},
+    {{"2_1", &SelectLecturSetUp::ClickStage2_1},
+     {"2_2", &SelectLecturSetUp::ClickStage2_2},
+     {"2_3", &SelectLecturSetUp::ClickStage2_3},
+     {"2_4", &SelectLecturSetUp::ClickStage2_4}},
+    {{"3_1", &SelectLecturSetUp::ClickStage3_1},
+     {"3_2", &SelectLecturSetUp::ClickStage3_2},
+     {"3_3", &SelectLecturSetUp::ClickStage3_3},
+     {"3_4", &SelectLecturSetUp::ClickStage3_4},
+     {"3_5", &SelectLecturSetUp::ClickStage3_5},
+     {"3_6", &SelectLecturSetUp::ClickStage3_6}},
+};
+constexpr int kGroupSizes[3] = {2, 4, 6};
+
+// A label showing one of the game's own texts, in the current language.
+engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, float size,
+                          engine::Color color) {
+    engine::TextLabel& label = b.Label(o, key, size, color);
+    o.AddComponent<GameTextLabel>().key = key;
+    return label;
+}
+
+// The lesson box: three rows of text; the right-to-left variant is the mirror image, its rows
+// set from the right.
+SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& name, bool rtl,
+                       SceneObject* rows[3]) {
+    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.725f, 0.4f}, {0.975f, 0.86f}));
+    AddImage(box, SpriteNamed(rtl ? "lesson_box_rtl" : "lesson_box")).raycastTarget = false;
+    box.SetActive(false);
+    const char* names[3] = {"LecturBoxLow1Text", "LecturBoxLow2Text", "LecturBoxLow3Text"};
+    for (int i = 0; i < 3; ++i) {
+        // Below the lecture icon in the box's top corner.
+        const float top = 0.78f - 0.245f * static_cast<float>(i);
+        const float x0 = 0.07f;
+        const float x1 = 0.93f;
+        SceneObject& row = CreateUi(b.scene, std::string(names[i]) + (rtl ? "RTL" : ""), box,
+                                    MenuBuild::Span({x0, top - 0.22f}, {x1, top}));
+        engine::TextLabel& label = b.Label(row, "", i == 0 ? 44 : 36, i == 0 ? kAccent : kInk);
+        label.alignment = rtl ? engine::TextAlign::Right : engine::TextAlign::Left;
+        label.rtl = rtl;
+        rows[i] = &row;
+    }
+    return box;
+}
+
+}  // namespace
+
+void BuildSelectStageScene(engine::Scene& scene) {
+    MenuBuild b(scene);
+    SceneObject& canvas = CreateCanvas(scene, "Canvas");
+    SceneObject& back = CreateUi(scene, "SelectBackGround", canvas, MenuBuild::Span({0, 0}, {1, 1}));
+    AddImage(back, SpriteNamed("bg_select")).raycastTarget = false;
+
+    SceneObject& setupObj = scene.CreateObject("SelectLecturSetUp");
+    auto& setup = setupObj.AddComponent<SelectLecturSetUp>();
+    setup.fonts = LabelFonts();
+
+    b.Button("ClickTitle", canvas, b.At({0.045f, 0.905f}, {130, 130}), "button_title",
+             [&setup] { setup.ClickTitle(); });
+
+    // Three groups of lessons, one row each; every button shows its number and what it teaches.
+    SceneObject* firstButton = nullptr;
+    for (int g = 0; g < 3; ++g) {
+        const float top = 0.82f - 0.265f * static_cast<float>(g);
+        const float bottom = top - 0.245f;
+        SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
+                                      MenuBuild::Span({0.02f, bottom}, {0.71f, top}));
+        AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
+        SceneObject& groupName =
+            CreateUi(scene, "LessonGroupName", group, MenuBuild::Span({0.015f, 0.1f}, {0.13f, 0.9f}));
+        TextOf(b, groupName, "lesson_group_" + std::to_string(g + 1), 40, kAccent);
+        for (int i = 0; i < kGroupSizes[g]; ++i) {
+            const Lesson& lesson = kGroups[g][i];
+            const std::string id = lesson.id;
+            const float w = 0.87f / 6;
+            const float x0 = 0.135f + w * static_cast<float>(i);
+            auto click = lesson.click;
+            SceneObject& button = b.Button("ClickStage" + id, group,
+                                           MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}),
+                                           "stage_button", [&setup, click] { (setup.*click)(); });
+            std::string number = id;
+            number[1] = '-';
+            SceneObject& numberObj =
+                CreateUi(scene, "Number", button, MenuBuild::Span({0.08f, 0.6f}, {0.92f, 0.92f}));
+            b.Label(numberObj, number, 52, kAccent);
+            SceneObject& nameObj =
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.12f}, {0.93f, 0.6f}));
+            TextOf(b, nameObj, "lesson_" + id, 30, kInk);
+            if (!firstButton) firstButton = &button;
+        }
+    }
+
+    SceneObject* ltrRows[3];
+    SceneObject* rtlRows[3];
+    SceneObject& boxLtr = LessonBox(b, canvas, "BoxLTR", false, ltrRows);
+    SceneObject& boxRtl = LessonBox(b, canvas, "BoxRTL", true, rtlRows);
+
+    // Free parking, with its caption in both directions (only one is ever filled and shown).
+    SceneObject& free =
+        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.745f, 0.08f}, {0.955f, 0.34f}),
+                 "button_free_parking", [&setup] { setup.ClickStageFreeParking(); });
+    // Both start empty, so the variant not in use never shows over the other; the parking sign
+    // on the button says what it is even when no file has a caption.
+    SceneObject& freeLtr =
+        CreateUi(scene, "ButtonFreeParkingText", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
+    b.Label(freeLtr, "", 48);
+    SceneObject& freeRtl =
+        CreateUi(scene, "ButtonFreeParkingTextRTL", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
+    b.Label(freeRtl, "", 48).rtl = true;
+
+    // The ad placements; their components come with the ad services.
+    SceneObject& banner = CreateUi(scene, "BannerAdmob", canvas, MenuBuild::Span({0.3f, 0.9f}, {0.7f, 1}));
+    banner.SetActive(false);
+    SceneObject& interstitial = CreateUi(scene, "InterstitialAdmob", canvas, MenuBuild::Span({0, 0}, {1, 1}));
+    interstitial.SetActive(false);
+    SceneObject& backdrop =
+        CreateUi(scene, "InterstitialAdmobBackGround", canvas, MenuBuild::Span({0, 0}, {1, 1}));
+    AddImage(backdrop, nullptr, engine::Color::RGBA8(17, 22, 29, 235));
+    backdrop.SetActive(false);
+    SceneObject& loading =
+        CreateUi(scene, "LoadingText", backdrop, MenuBuild::Span({0.2f, 0.4f}, {0.8f, 0.6f}));
+    b.Label(loading, "Loading", 64);
+
+    setup.boxLTRObject = &boxLtr;
+    setup.boxRTLObject = &boxRtl;
+    setup.interstitialAdmobObject = &interstitial;
+    setup.interstitialAdmobBackGroundObject = &backdrop;
+    setup.bannerAdmobObject = &banner;
+    setup.lecturBoxLow1TextObject = ltrRows[0];
+    setup.lecturBoxLow2TextObject = ltrRows[1];
+    setup.lecturBoxLow3TextObject = ltrRows[2];
+    setup.buttonFreeParkingTextObject = &freeLtr;
+    setup.lecturBoxLow1TextRTLObject = rtlRows[0];
+    setup.lecturBoxLow2TextRTLObject = rtlRows[1];
+    setup.lecturBoxLow3TextRTLObject = rtlRows[2];
+    setup.buttonFreeParkingTextRTLObject = &freeRtl;
+    setup.loadingTextObject = &loading;
+    setup.fisrtButtonObject = firstButton;
+    setup.fisrtButtonImg[0] = SpriteNamed("stage_button");
+    setup.fisrtButtonImg[1] = SpriteNamed("stage_button_first");
+}
+
+}  // namespace game
