@@ -59,6 +59,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFinal3Entire.h"
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
+#include "game/StageGame/TargetGuide.h"
 #include "game/scenes/CarGeometry.h"
 #include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
@@ -556,6 +557,16 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     breakAndGear.SetActive(false);
     pedalAccel.pointerBreakAndGear = &breakAndGear;
 
+    // The way to a target off the screen; the targets are listed once the courses are built.
+    SceneObject& guideObj = CreateUi(scene, "TargetGuide", hints, {{0, 0}, {0, 0}, {0, 0}, {90 * k, 90 * k}});
+    AddImage(guideObj, SpriteNamed("guide_arrow")).raycastTarget = false;
+    guideObj.SetActive(false);
+    SceneObject& guideDriver = scene.CreateObject("TargetGuideDriver");
+    auto& targetGuide = guideDriver.AddComponent<TargetGuide>();
+    targetGuide.guideObject = &guideObj;
+    targetGuide.camera = &camera;
+    targetGuide.carTransform = &car.transform();
+
     // In the upper third, beside the middle where the car and its box stand (the longest box, a
     // parallel space, reaches 70 % of the screen's height; no box is wider than 120 of 1080 lines)
     // and below the arrow pop-up (from 80 %): the driver sees the count and what it judges.
@@ -689,6 +700,8 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         setup.stagesTargetFirstObject[i] = &first;
         setup.stagesTargetFinalObject[i] = &final;
         loadSelect.stages[i] = &root;
+        targetGuide.targetObjects.push_back(&first);
+        targetGuide.targetObjects.push_back(&final);
     }
 
     setup.carImageTransform = &car.transform();

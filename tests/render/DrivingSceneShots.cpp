@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QuadRenderer.h"
 #include "engine/render/Renderer.h"
@@ -67,17 +68,43 @@ TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
     }
 }
 
-TEST_F(DrivingShots, EveryCourseAtItsStart) {
-    for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
-                              "3_6", "free_parking"}) {
-        SCOPED_TRACE(stage);
-        Launch("PlayCar", stage, {1318, 540});
-        Frames(2);
-        Shot(std::string("course_") + stage);
-        EXPECT_FALSE(dm().isGameOver);
-        // Asphalt under the car at the start of every course.
-        const Color ground = Pixel({1318 / 2.0f + 60, 270 - 40});
-        EXPECT_FALSE(IsGrass(ground));
+// Every lesson at its start and, where it has one, with the car standing in its hold box, at the
+// reference size and at 1280 x 720: asphalt under and beside the car, the box's edge green.
+TEST_F(DrivingShots, EveryLessonAtItsStartAndInItsHoldBox) {
+    for (const std::pair<int, int>& size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
+        const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+        const float unit = screen.y / 52;  // pixels per world unit
+        const std::string px = std::to_string(size.first) + "x" + std::to_string(size.second);
+        for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
+                                  "3_6", "free_parking"}) {
+            SCOPED_TRACE(std::string(stage) + " " + px);
+            Launch("PlayCar", stage, size);
+            Frames(2);
+            Shot(std::string("lesson_") + stage + "_" + px + "_start");
+            EXPECT_FALSE(dm().isGameOver);
+            // The rear axle stands 9 units below the screen's middle; beside the car, both sides.
+            const float axleY = screen.y / 2 - 9 * unit;
+            for (float side : {-5.5f, 5.5f}) {
+                EXPECT_FALSE(IsGrass(Pixel({screen.x / 2 + side * unit, axleY + 4 * unit}))) << side;
+            }
+            const std::string s = stage;
+            if (s == "free_parking" || s[0] == '1' || s == "2_1" || s == "2_2" || s == "2_4") continue;
+            const std::string box = "Stage" + s + (s == "2_3" ? "/TargetFinal" : "/TargetFirst") + s;
+            engine::Transform& t = Get(box).transform();
+            const Vec2 boxSize = Comp<engine::BoxCollider2D>(box).size;
+            const float heading = t.rotation() + (boxSize.x > boxSize.y ? 90.0f : 0.0f);
+            const Vec2 at = t.position().xy() - engine::Rotate({0, 5.15f}, heading);
+            Get("CarImage").transform().SetPosition({at.x, at.y, 0});
+            Get("CarImage").transform().SetRotation(heading);
+            Get("Camera").transform().SetRotation(heading);
+            Frames(40);
+            Shot("lesson_" + s + "_" + px + "_hold");
+            EXPECT_TRUE(dm().countDownNow);
+            // The box's edge beside the car's middle, green while the car is inside.
+            const float half = std::min(boxSize.x, boxSize.y) / 2 - 0.35f;
+            const Color edge = Pixel({screen.x / 2 + half * unit, axleY + 5.15f * unit});
+            EXPECT_TRUE(edge.g > 0.65f && edge.r < 0.4f) << edge.r << " " << edge.g << " " << edge.b;
+        }
     }
 }
 

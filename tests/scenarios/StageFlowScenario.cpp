@@ -431,6 +431,84 @@ TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
     }
 }
 
+// The next target, off the screen, is signalled by an arrow towards it that keeps clear of the
+// controls; once the target is in view the arrow goes.
+TEST_F(StageFlow, AnArrowShowsTheWayToANextTargetOffTheScreen) {
+    const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}};
+    const char* guide = "Canvas/Hints/TargetGuide";
+    for (const auto& size : sizes) {
+        const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
+        // Every lesson at its start: shown exactly when the live target is wholly off the screen,
+        // pointing from the car towards it.
+        for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
+                                  "3_6", "free_parking"}) {
+            SCOPED_TRACE(std::string(stage) + " at " + std::to_string(size.first));
+            Launch("PlayCar", stage, size);
+            Frames(2);
+            if (std::string(stage) == "free_parking") {
+                EXPECT_FALSE(Shown(guide)) << "no target, yet an arrow";
+                continue;
+            }
+            const std::string target =
+                Shown(First(stage)) && Find(First(stage))->GetComponent<engine::BoxCollider2D>()
+                    ? First(stage)
+                    : Final(stage);
+            auto* collider = Find(target) ? Find(target)->GetComponent<engine::BoxCollider2D>() : nullptr;
+            if (!collider || !Shown(target)) {
+                EXPECT_FALSE(Shown(guide)) << "no target, yet an arrow";
+                continue;
+            }
+            auto& camera = Comp<engine::Camera>("Camera");
+            ScreenBox onScreen;
+            const Box box = BoxOf(target);
+            for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}}) {
+                const Vec2 w =
+                    Get(target).transform().TransformPoint({c.x * box.size.x, c.y * box.size.y, 0}).xy();
+                onScreen.Add(camera.WorldToScreenPoint({w.x, w.y, 0}, screen));
+            }
+            ScreenBox whole;
+            whole.Add({0, 0});
+            whole.Add(screen);
+            const bool inView = onScreen.Overlaps(whole);
+            ASSERT_EQ(Shown(guide), !inView) << "target " << onScreen;
+            if (inView) continue;
+            const Vec2 car =
+                camera.WorldToScreenPoint(Get("CarImage").transform().TransformPoint({0, 5, 0}), screen);
+            const Vec2 towards = (onScreen.lo + onScreen.hi) * 0.5f - car;
+            const float expected = std::atan2(-towards.x, towards.y) * engine::kRadToDeg;
+            float off = Get(guide).transform().localRotation() - expected;
+            off = std::remainder(off, 360.0f);
+            EXPECT_NEAR(off, 0.0f, 1.0f);
+            ScreenBox arrow;
+            for (Vec2 p : Corners(guide)) arrow.Add(p);
+            EXPECT_TRUE(arrow.lo.x >= 0 && arrow.lo.y >= 0 && arrow.hi.x <= screen.x &&
+                        arrow.hi.y <= screen.y)
+                << arrow;
+            for (const char* control : {"Canvas/SteeringWheel", "Canvas/Gear", "Canvas/PedalBreak",
+                                        "Canvas/PedalAccel", "Canvas/ClickHomeButton", "Canvas/CountDown"}) {
+                ScreenBox c;
+                for (Vec2 p : Corners(control)) c.Add(p);
+                EXPECT_FALSE(arrow.Overlaps(c)) << control << " " << c << " arrow " << arrow;
+            }
+        }
+    }
+    // Lesson 1_1: ahead at the start, gone once the area comes into view, behind after the hand-over.
+    Launch("PlayCar", "1_1", {1280, 720});
+    Frames(2);
+    ASSERT_TRUE(Shown(guide));
+    EXPECT_NEAR(std::remainder(Get(guide).transform().localRotation(), 360.0f), 0.0f, 1.0f);
+    Place({0, 75}, 0);
+    Frames(2);
+    EXPECT_FALSE(Shown(guide));
+    Place({0, 100}, 0);
+    for (int i = 0; i < 10 && Shown(First("1_1")); ++i) Frames(1);
+    ASSERT_TRUE(Shown(Final("1_1")));
+    Frames(2);
+    ASSERT_TRUE(Shown(guide));
+    EXPECT_NEAR(std::abs(std::remainder(Get(guide).transform().localRotation(), 360.0f)), 180.0f, 1.0f);
+    Shot("target_guide_1_1_behind.png");
+}
+
 // A turned box is judged by the upright rectangle around it.
 TEST_F(StageFlow, ATurnedBoxHoldsWhatItsUprightRectangleHolds) {
     struct Case {
