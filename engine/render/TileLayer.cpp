@@ -66,6 +66,41 @@ TileLayer::Tile& TileLayer::TileAt(int tx, int ty) {
     return t;
 }
 
+void TileLayer::DrawQuad(const std::array<Vec2, 4>& worldCorners, Color color) {
+    if (!(ppu_ > 0) || color.a <= 0) return;
+    Vec2 lo = worldCorners[0], hi = worldCorners[0];
+    for (const Vec2& p : worldCorners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const float s = kTilePx / ppu_;
+    const SDL_Color c{static_cast<Uint8>(std::lround(Clamp01(color.r) * 255)),
+                      static_cast<Uint8>(std::lround(Clamp01(color.g) * 255)),
+                      static_cast<Uint8>(std::lround(Clamp01(color.b) * 255)),
+                      static_cast<Uint8>(std::lround(Clamp01(color.a) * 255))};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (int ty = static_cast<int>(std::floor(lo.y / s)); ty <= static_cast<int>(std::floor(hi.y / s));
+         ++ty) {
+        for (int tx = static_cast<int>(std::floor(lo.x / s)); tx <= static_cast<int>(std::floor(hi.x / s));
+             ++tx) {
+            Tile& t = TileAt(tx, ty);
+            if (!t.painter) continue;
+            SDL_Vertex v[4];
+            for (int i = 0; i < 4; ++i) {
+                const Vec2 w = worldCorners[static_cast<size_t>(i)];
+                v[i] = SDL_Vertex{{w.x * ppu_ - static_cast<float>(tx * kTilePx),
+                                   static_cast<float>((ty + 1) * kTilePx) - w.y * ppu_},
+                                  c,
+                                  {0, 0}};
+            }
+            SDL_RenderGeometry(t.painter, nullptr, v, 4, kIndices, 6);
+            SDL_RenderFlush(t.painter);
+            t.textureStale = true;
+            ++version_;
+        }
+    }
+}
+
 void TileLayer::DrawPolyline(const std::vector<Vec2>& worldPoints, float widthWorld, Color color) {
     if (worldPoints.size() < 2 || !(ppu_ > 0) || !(widthWorld > 0) || color.a <= 0) return;
     Vec2 lo = worldPoints[0], hi = worldPoints[0];

@@ -39,6 +39,8 @@ public:
     uint64_t version() const { return version_; }
     void Clear();
 
+    // Fills a quad (world corners BL, TL, TR, BR) into every tile it touches.
+    void DrawQuad(const std::array<Vec2, 4>& worldCorners, Color color);
     // Draws a polyline of constant width (world units) into every tile it touches.
     void DrawPolyline(const std::vector<Vec2>& worldPoints, float widthWorld, Color color);
 

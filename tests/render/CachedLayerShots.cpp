@@ -104,3 +104,29 @@ TEST_F(CachedLayerShots, TyreTracksFromTheirLayerLookAsDrawnWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+using FrameShots = CachedLayerShots;
+
+// Leaving out the renderer's own clear (the world pass fills the frame with the camera's
+// background first) changes no pixel of a driving frame, nor of the title screen.
+TEST_F(FrameShots, OneClearPerFrameDrawsTheSamePicture) {
+    struct Case {
+        const char* scene;
+        const char* stage;
+    };
+    for (const Case& c : {Case{"PlayCar", "2_2"}, Case{"MainMenu", ""}}) {
+        SCOPED_TRACE(c.scene);
+        Launch(c.scene, c.stage, {1318, 540});
+        Seconds(1);
+        const std::string once = ShotNow(std::string("clear_once_") + c.scene);
+        game->render().renderer().SetClearEachFrame(true);
+        const std::string twice = ShotNow(std::string("clear_twice_") + c.scene);
+        game->render().renderer().SetClearEachFrame(false);
+        const Difference d = Compare(once, twice, 0);
+        EXPECT_EQ(d.differing, 0);
+    }
+}
+
+}  // namespace
