@@ -24,7 +24,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/ConsentService.h"
 #include "engine/ui/Screen.h"
+#include "game/Learning/ProgressBook.h"
 
 namespace app {
 namespace {
@@ -365,6 +367,8 @@ int RunApplication(int argc, char** argv) {
     const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
     OutputPaths outputs;
     outputs.AddInputFile("the preference file", prefsFile);
+    outputs.AddInputFile("the lesson progress file", game::ProgressBook::PathBeside(prefsFile));
+    outputs.AddInputFile("the consent record", engine::ConsentService::StatePathBeside(prefsFile));
     outputs.AddInputFile("the service settings", servicesFile);
     if (cl.scriptFile) outputs.AddInputFile("the script", *cl.scriptFile);
     outputs.AddInputFolder("the data folder", dataDir);

@@ -15,6 +15,8 @@ namespace {
 
 // Far more than a screen of text; a longer one is a damaged file, not something to lay out.
 constexpr size_t kMaxTextBytes = 64 * 1024;
+// The largest texture graphics drivers commonly take, and far more than a screen.
+constexpr int kMaxSurfaceSide = 16384;
 
 // A stretch of one paragraph with one font, script and embedding level, in logical order.
 struct Span {
@@ -351,7 +353,14 @@ size_t TextLayout::runCount() const {
 
 SDL_Surface* TextLayout::Render(FontStore& fonts) const {
     if (width_ <= 0 || height_ <= 0) return nullptr;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (width_ > kMaxSurfaceSide || height_ > kMaxSurfaceSide) {
+        AssetWarnings::WarnOnce("#hugetext", "a text of " + std::to_string(width_) + " x " +
+                                                 std::to_string(height_) + " px is drawn only up to " +
+                                                 std::to_string(kMaxSurfaceSide) + " px each way");
+    }
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, std::min(width_, kMaxSurfaceSide),
+                                       std::min(height_, kMaxSurfaceSide), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0x00FFFFFFu);
     const SDL_Color white{255, 255, 255, 255};
@@ -364,7 +373,20 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
             span.script = run.script;
             span.level = run.rtl ? 1 : 0;
             ParagraphLayout::Prepare(f, span);
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, run.utf8.c_str(), white);
+            const int ox = line.x + run.x;
+            const int oy = line.y + line.baseline;  // the baseline's row
+            if (ox >= out->w || oy - TTF_FontAscent(f) >= out->h) continue;
+            // Past the surface's edge nothing shows: a run that crosses it is drawn only as far
+            // as it fits, so that a damaged text never renders megapixels to throw away.
+            std::string shown = run.utf8;
+            if (ox + run.width > out->w) {
+                int extent = 0, count = 0;
+                if (TTF_MeasureUTF8(f, shown.c_str(), out->w - ox, &extent, &count) == 0) {
+                    const std::u32string cps = DecodeUtf8(shown);
+                    shown = EncodeUtf8(std::u32string_view(cps).substr(0, static_cast<size_t>(count) + 1));
+                }
+            }
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, shown.c_str(), white);
             if (!glyphs) continue;
             if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -389,11 +411,9 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
                     }
                 }
             }
-            const int baseline = TTF_FontAscent(f) + above;
-            const int ox = line.x + run.x;
-            const int oy = line.y + line.baseline - baseline;
+            const int top = oy - (TTF_FontAscent(f) + above);
             for (int y = 0; y < glyphs->h; ++y) {
-                const int ty = oy + y;
+                const int ty = top + y;
                 if (ty < 0 || ty >= out->h) continue;
                 const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
                                                                   static_cast<ptrdiff_t>(y) * glyphs->pitch);

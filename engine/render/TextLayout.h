@@ -48,8 +48,8 @@ public:
     static TextLayout Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                             bool rtl, FontStore& fonts);
 
-    // White text on a transparent surface of width() x height(), alpha as coverage; null when
-    // there is nothing to draw. The caller frees it.
+    // White text on a transparent surface of width() x height() (at most 16384 px each way),
+    // alpha as coverage; null when there is nothing to draw. The caller frees it.
     SDL_Surface* Render(FontStore& fonts) const;
 
     const std::vector<Line>& lines() const { return lines_; }

@@ -78,7 +78,7 @@ void ConsentService::LoadAndShowConsentFormIfRequired(Callback onDismissed) {
         });
         return;
     }
-    if (settings_.consentRequired && choice_ == ConsentStateFile::Choice::Unknown) {
+    if (Required() && choice_ == ConsentStateFile::Choice::Unknown) {
         OpenForm(false, std::move(onDismissed));
         return;
     }
@@ -149,19 +149,25 @@ void ConsentService::WatchForm() {
     });
 }
 
+// A platform without ad units is served no ads, so there is nothing to ask consent for.
+bool ConsentService::Required() const {
+    const Platform* platform = engine_.GetService<Platform>();
+    return settings_.consentRequired && (!platform || platform->kind() != PlatformKind::Other);
+}
+
 bool ConsentService::CanRequestAds() const {
-    return choice_ == ConsentStateFile::Choice::Granted || !settings_.consentRequired;
+    return choice_ == ConsentStateFile::Choice::Granted || !Required();
 }
 
 PrivacyOptionsRequirementStatus ConsentService::GetPrivacyOptionsRequirementStatus() const {
     if (!updated_) return PrivacyOptionsRequirementStatus::Unknown;
-    return settings_.consentRequired ? PrivacyOptionsRequirementStatus::Required
-                                     : PrivacyOptionsRequirementStatus::NotRequired;
+    return Required() ? PrivacyOptionsRequirementStatus::Required
+                      : PrivacyOptionsRequirementStatus::NotRequired;
 }
 
 ConsentStatus ConsentService::consentStatus() const {
     if (!updated_) return ConsentStatus::Unknown;
-    if (!settings_.consentRequired) return ConsentStatus::NotRequired;
+    if (!Required()) return ConsentStatus::NotRequired;
     return choice_ == ConsentStateFile::Choice::Unknown ? ConsentStatus::Required : ConsentStatus::Obtained;
 }
 

@@ -17,7 +17,8 @@ class SceneObject;
 
 // The consent SDK as the game sees it, answered by our own service: it keeps the player's answer
 // in its own file beside the preferences, asks through our in-game consent form when the
-// settings say consent is required, and offers the privacy-options form. Every callback runs
+// settings say consent is required (never on a platform without ads), and offers the
+// privacy-options form. Every callback runs
 // once, on the main thread, between frames; waits run on the game clock.
 class ConsentService {
 public:
@@ -55,6 +56,7 @@ public:
     int formsShown = 0;
 
 private:
+    bool Required() const;
     void OpenForm(bool privacyOptions, Callback onDismissed);
     void Answer(bool agreed);
     void WatchForm();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -102,8 +104,35 @@ void DataManager::Start() {
     scenes.LoadScene(launch.firstScene);
 }
 
+namespace {
+
+void WarnPreference(const engine::PreferenceStore& p, const char* key, const std::string& expected,
+                    const std::string& fallback) {
+    std::string shown = p.GetString(key);
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    engine::Log::Warning("preferences file " + p.path() + ": \"" + key + "\" holds \"" + shown + "\", not " +
+                         expected + "; using " + fallback);
+}
+
+// A value of the wrong kind or out of range (a file edited by hand, a damaged write of another
+// program) goes back to its default at the start, with one line, so that nothing later meets it.
+void CheckIntPreference(engine::PreferenceStore& p, const char* key, int lo, int hi, int fallback) {
+    if (!p.HasKey(key)) return;
+    const std::string text = p.GetString(key);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size() && value >= lo && value <= hi) return;
+    WarnPreference(p, key, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi),
+                   std::to_string(fallback));
+    p.SetInt(key, fallback);
+}
+
+}  // namespace
+
 void DataManager::InitializePreferenceDefaults() {
     engine::PreferenceStore& p = prefs();
+    CheckIntPreference(p, kCarColor, 0, 9, 0);
+    CheckIntPreference(p, kAdCount, 0, INT_MAX, 3);
     if (!p.HasKey(kCarColor)) p.SetInt(kCarColor, 0);
     if (!p.HasKey(kAdCount)) p.SetInt(kAdCount, 3);
     if (!p.HasKey(kFirstStart)) p.SetString(kFirstStart, "true");

@@ -2,6 +2,7 @@
 // bidi split, font choice, line breaking and drawing must take them all, and lose no character.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

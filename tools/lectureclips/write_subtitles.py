@@ -137,7 +137,7 @@ CLIPS = {
     ],
     "3_5_2": [
         (0.3, 3.2, BOTTOM, "Stop inside the box and shift into P: the car is held safely."),
-        (3.4, 6.8, BOTTOM, "When the countdown ends, hold the brake, shift into D,\\nthen move your foot to the accelerator."),
+        (3.4, 6.8, BOTTOM, "After the countdown, hold the brake, shift into D, then press the accelerator."),
     ],
     "3_5_3": [
         (0.5, 4.6, BOTTOM, "Drive on up the hill at a steady speed."),

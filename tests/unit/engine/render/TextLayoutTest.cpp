@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ const TextLayout::Run* RunAt(const TextLayout& layout, size_t codePoint) {
 
 class TextLayoutTest : public HeadlessTest {
 protected:
+    engine::FontStore fonts_;
     void ConfigureOptions(Renderer::Options& options) override {
         options.width = kW;
         options.height = kH;
@@ -322,6 +324,16 @@ TEST_F(TextLayoutTest, AnOverlongTextIsCutWithOneWarning) {
         EXPECT_GT(layout.lines().back().runs.back().end, 60u * 1024);
     }
     EXPECT_EQ(log.CountWith("is cut to"), 1u);
+
+    // Unwrapped, the line would be millions of pixels wide: drawn, it stops at a texture's size.
+    const TextLayout line = renderer_->LayoutText(text, kLatin, TextStyle{});
+    ASSERT_GT(line.width(), 16384);
+    SDL_Surface* drawn = line.Render(fonts_);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->w, 16384);
+    EXPECT_EQ(drawn->h, line.height());
+    SDL_FreeSurface(drawn);
+    EXPECT_EQ(log.CountWith("is drawn only up to"), 1u);
 }
 
 TEST_F(TextLayoutTest, ParagraphsAndBlankLinesKeepTheirPlaces) {

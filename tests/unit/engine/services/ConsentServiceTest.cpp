@@ -118,16 +118,21 @@ TEST_F(ConsentServiceTest, FormAsksOnceAndTheAnswerIsKeptAcrossRuns) {
 }
 
 TEST_F(ConsentServiceTest, NotRequiredShowsNoFormAndAllowsAds) {
-    MakeConsent(R"({"consent": {"required": false}})");
-    EXPECT_TRUE(consent->CanRequestAds());
-    Update();
-    consent->LoadAndShowConsentFormIfRequired(Record());
-    Frames(3);
-    EXPECT_EQ(answers, 1);
-    EXPECT_FALSE(error);
-    EXPECT_EQ(consent->formsShown, 0);
-    EXPECT_EQ(consent->GetPrivacyOptionsRequirementStatus(),
-              engine::PrivacyOptionsRequirementStatus::NotRequired);
+    for (bool noAdsPlatform : {false, true}) {
+        SCOPED_TRACE(noAdsPlatform ? "platform other" : "not required");
+        answers = 0;
+        platform.SetKind(noAdsPlatform ? engine::PlatformKind::Other : engine::PlatformKind::Android);
+        MakeConsent(noAdsPlatform ? "{}" : R"({"consent": {"required": false}})");
+        EXPECT_TRUE(consent->CanRequestAds());
+        Update();
+        consent->LoadAndShowConsentFormIfRequired(Record());
+        Frames(3);
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(error);
+        EXPECT_EQ(consent->formsShown, 0);
+        EXPECT_EQ(consent->GetPrivacyOptionsRequirementStatus(),
+                  engine::PrivacyOptionsRequirementStatus::NotRequired);
+    }
 }
 
 TEST_F(ConsentServiceTest, FormErrorFromTheSettingsReachesTheCallbackOnce) {

@@ -36,6 +36,7 @@ struct ServicesFixture : ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         eng = std::make_unique<engine::Engine>();
+        platform.SetKind(engine::PlatformKind::Android);
         eng->SetService<engine::Platform>(&platform);
         eng->SetService<engine::Screen>(&screen);
         eng->scenes().Register("Blank", [](engine::Scene&) {});

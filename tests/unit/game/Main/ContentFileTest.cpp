@@ -113,6 +113,9 @@ struct ContentFileLoad : gametest::EngineFixture {
         ASSERT_TRUE(eng->scenes().LoadSceneNow("T"));
     }
     void TearDown() override {
+        // The ad service unhooks itself from the engine's loop: it goes first, then the engine,
+        // then the folder whose hook the engine held.
+        ads.reset();
         eng.reset();
         data.reset();
         EngineFixture::TearDown();
