@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/StageProgressMarks.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
+#include "game/StageSelect/SelectSceneBannerAdmob.h"
+#include "game/StageSelect/SelectSceneInterstitialAdmob.h"
 #include "game/scenes/MenuBuild.h"
 
 namespace game {
@@ -166,7 +169,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
         "watch_last_drive";
     marks.watchLastDriveObject->SetActive(false);
 
-    // The ad placements; their components come with the ad services.
+    // The ad placements.
     SceneObject& banner = CreateUi(scene, "BannerAdmob", canvas, MenuBuild::Span({0.3f, 0.9f}, {0.7f, 1}));
     banner.SetActive(false);
     SceneObject& interstitial = CreateUi(scene, "InterstitialAdmob", canvas, MenuBuild::Span({0, 0}, {1, 1}));
@@ -193,6 +196,15 @@ void BuildSelectStageScene(engine::Scene& scene) {
     setup.lecturBoxLow3TextRTLObject = rtlRows[2];
     setup.buttonFreeParkingTextRTLObject = &freeRtl;
     setup.loadingTextObject = &loading;
+
+    // The banners and the full-screen ad are drawn by the ad service over the whole screen.
+    banner.AddComponent<SelectSceneBannerAdmob>();
+    auto& interstitialAd = interstitial.AddComponent<SelectSceneInterstitialAdmob>();
+    interstitialAd.interstitialAdmobObject = &interstitial;
+    interstitialAd.bannerAdmobObject = &banner;
+    interstitialAd.interstitialAdBackGroudObject = &backdrop;
+    interstitialAd.lodingTextObject = &loading;
+    interstitialAd.canvas = canvas.GetComponent<engine::Canvas>();
     setup.fisrtButtonObject = firstButton;
     setup.fisrtButtonImg[0] = SpriteNamed("stage_button");
     setup.fisrtButtonImg[1] = SpriteNamed("stage_button_first");
