@@ -9,9 +9,9 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
-#include "game/Main/ConsentStandIn.h"
 #include "game/Main/CreditMenu.h"
 #include "game/Main/FontLists.h"
+#include "game/Main/GDRPConsent.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/Main/LanguageNameCard.h"
 #include "game/Main/LanguageTable.h"
@@ -332,7 +332,18 @@ void BuildMainMenuScene(engine::Scene& scene) {
     carColor.carBoxBodyObject = &body;
     carColor.checkAudio = &checkAudio;
 
-    scene.CreateObject("ConsentStandIn").AddComponent<ConsentStandIn>().startSetupObject = &setupObj;
+    // The consent flow: the one that shows the set-up object, once consent has been settled.
+    SceneObject& consentLoading =
+        CreateUi(scene, "GDPRLoadingText", canvas, MenuBuild::Span({0.25f, 0.42f}, {0.75f, 0.58f}));
+    b.Label(consentLoading, "", 56);
+    consentLoading.AddComponent<GameTextLabel>().key = "consent_loading";
+    consentLoading.SetActive(false);
+    SceneObject& consentObj = scene.CreateObject("GDPRConsent");
+    auto& consent = consentObj.AddComponent<GDRPConsent>();
+    consent.StartSetupObject = &setupObj;
+    consent.GDPRConsentObject = &consentObj;
+    consent.GDPRLoadingTextObject = &consentLoading;
+    consent.mainMusicAudio = &mainMusicAudio;
 }
 
 }  // namespace game

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
+#include "game/StageSelect/SelectSceneBannerAdmob.h"
+#include "game/StageSelect/SelectSceneInterstitialAdmob.h"
 #include "game/scenes/MenuBuild.h"
 
 namespace game {
@@ -134,7 +137,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
         CreateUi(scene, "ButtonFreeParkingTextRTL", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
     b.Wrapped(freeRtl, "", 48).rtl = true;
 
-    // The ad placements; their components come with the ad services.
+    // The ad placements.
     SceneObject& banner = CreateUi(scene, "BannerAdmob", canvas, MenuBuild::Span({0.3f, 0.9f}, {0.7f, 1}));
     banner.SetActive(false);
     SceneObject& interstitial = CreateUi(scene, "InterstitialAdmob", canvas, MenuBuild::Span({0, 0}, {1, 1}));
@@ -161,6 +164,15 @@ void BuildSelectStageScene(engine::Scene& scene) {
     setup.lecturBoxLow3TextRTLObject = rtlRows[2];
     setup.buttonFreeParkingTextRTLObject = &freeRtl;
     setup.loadingTextObject = &loading;
+
+    // The banners and the full-screen ad are drawn by the ad service over the whole screen.
+    banner.AddComponent<SelectSceneBannerAdmob>();
+    auto& interstitialAd = interstitial.AddComponent<SelectSceneInterstitialAdmob>();
+    interstitialAd.interstitialAdmobObject = &interstitial;
+    interstitialAd.bannerAdmobObject = &banner;
+    interstitialAd.interstitialAdBackGroudObject = &backdrop;
+    interstitialAd.lodingTextObject = &loading;
+    interstitialAd.canvas = canvas.GetComponent<engine::Canvas>();
     setup.fisrtButtonObject = firstButton;
     setup.fisrtButtonImg[0] = SpriteNamed("stage_button");
     setup.fisrtButtonImg[1] = SpriteNamed("stage_button_first");
