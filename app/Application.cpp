@@ -479,7 +479,9 @@ int RunApplication(int argc, char** argv) {
             if (wasPaused && !session.paused() && !cl.fixedDtSec) realClock.Restart();
             runSec += dt;
             session.Frame(dt);
-            if (windowState.TakeRepaintRequest() && session.paused()) session.render().renderer().Repaint();
+            // The window lost its picture: a paused game, or one whose frames have not changed,
+            // shows the last frame again.
+            if (windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
 
             const double now = engine::Time::timeAsDouble() + 1e-6;
             for (auto it = shots.begin(); it != shots.end();) {

@@ -21,10 +21,25 @@ bool ParseInt(std::string_view text, int& out) {
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The message quotes the argument as given; a control character in it (a newline, an escape
+// sequence) must not break the one line or reach the terminal as itself.
+std::string OneLine(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += c == '\n' ? std::string("\\n") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out) {
-    auto fail = [](std::string msg) { return Result{false, std::move(msg)}; };
+    auto fail = [](std::string msg) { return Result{false, OneLine(msg)}; };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {

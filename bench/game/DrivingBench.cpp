@@ -55,7 +55,7 @@ BENCHMARK(BM_DrivingFrameNoRender)->Unit(benchmark::kMicrosecond)->Iterations(60
 // straight runs to merge), measured on the track component alone.
 class TrackOnly : public engine::Component {};
 
-void TyreTracks(benchmark::State& state, bool draw) {
+void TyreTracks(benchmark::State& state, bool draw, bool cacheDrawn = true) {
     const int minutes = static_cast<int>(state.range(0));
     engine::Engine eng;
     std::unique_ptr<engine::RenderSystem> render;
@@ -79,6 +79,7 @@ void TyreTracks(benchmark::State& state, bool draw) {
         tracks = &t.AddComponent<game::TrackRenderer>();
         auto& l1 = s.CreateObject("L1", &t).AddComponent<engine::LineRenderer>();
         auto& l2 = s.CreateObject("L2", &t).AddComponent<engine::LineRenderer>();
+        l1.cacheDrawn = l2.cacheDrawn = cacheDrawn;
         tracks->lineRenderer_1 = &l1;
         tracks->lineRenderer_2 = &l2;
         tracks->character_1 = &left.transform();
@@ -106,10 +107,45 @@ void BM_TyreTracksAfterMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_TyreTracksAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// The same, with the frame drawn: what the lines cost the renderer once they are long.
+// The same, with the frame drawn: what the lines cost the renderer once they are long. The
+// finished part of each line is in its tile layer, drawn once.
 void BM_TyreTracksDrawnAfterMinutes(benchmark::State& state) {
     TyreTracks(state, true);
 }
 BENCHMARK(BM_TyreTracksDrawnAfterMinutes)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The lines drawn whole every frame, as before the layer: what the layer saves.
+void BM_TyreTracksDrawnUncachedAfterMinutes(benchmark::State& state) {
+    TyreTracks(state, true, false);
+}
+BENCHMARK(BM_TyreTracksDrawnUncachedAfterMinutes)
+    ->Arg(1)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+
+}  // namespace
+
+namespace {
+
+// The title screen as it stands after start-up: a screen on which nothing moves.
+void BM_TitleFrame2636x1080(benchmark::State& state) {
+    const auto prefs = std::filesystem::temp_directory_path() / "ds_bench_title_prefs.json";
+    std::ofstream(prefs) << "{}";
+    app::GameSession::Config c;
+    c.dataDir = DS_DATA_DIR;
+    c.prefsFile = prefs.string();
+    c.size = {2636, 1080};
+    c.network = false;
+    app::GameSession session(c);
+    session.Start("MainMenu");
+    session.render().SetRenderEveryFrame(true);
+    session.Run(1.0);
+    const uint64_t before = session.render().renderer().frameCount();
+    for (auto _ : state) session.Frame(kDt);
+    state.counters["framesDrawn"] = static_cast<double>(session.render().renderer().frameCount() - before);
+    state.SetLabel(session.engine().scenes().activeScene()->name());
+}
+BENCHMARK(BM_TitleFrame2636x1080)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

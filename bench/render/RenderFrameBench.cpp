@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TileLayer.h"
 
 namespace {
 
@@ -118,5 +120,96 @@ void BM_HeadlessFrame2636x1080TurningCamera(benchmark::State& state) {
     ReportFrame(state, scene.system().renderer());
 }
 BENCHMARK(BM_HeadlessFrame2636x1080TurningCamera)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What one pass over every pixel of a 2636 x 1080 frame costs on the software renderer: the
+// floor under any frame whose camera turns (each frame then touches every pixel at least once).
+class FullScreen {
+public:
+    FullScreen() {
+        engine::Renderer::Options options;
+        options.headless = true;
+        options.width = 2636;
+        options.height = 1080;
+        renderer_ = std::make_unique<engine::Renderer>(options, nullptr);
+        pass_ = renderer_->AddPass(0, [this](engine::Renderer& r) {
+            if (draw_) draw_(r);
+        });
+    }
+    void Frame(std::function<void(engine::Renderer&)> draw) {
+        draw_ = std::move(draw);
+        renderer_->RenderFrame();
+    }
+    engine::Renderer& renderer() { return *renderer_; }
+
+private:
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::function<void(engine::Renderer&)> draw_;
+    int pass_ = 0;
+};
+
+// A quad larger than the screen, turned by `deg` about the screen's centre.
+std::array<engine::Vec2, 4> TurnedCover(float deg) {
+    const float r = 1500, a = deg * engine::kDegToRad;
+    std::array<engine::Vec2, 4> c{};
+    for (int i = 0; i < 4; ++i) {
+        const float t = a + static_cast<float>(i) * 1.5707963f + 3.9269908f;
+        c[static_cast<size_t>(i)] = {1318 + r * std::cos(t), 540 + r * std::sin(t)};
+    }
+    return c;
+}
+
+void ReportPixels(benchmark::State& state) {
+    state.counters["pixels"] = 2636.0 * 1080;
+    state.counters["nsPerPixel"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 2636.0 * 1080,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_FullScreenClear(benchmark::State& state) {
+    FullScreen s;
+    for (auto _ : state) s.Frame(nullptr);
+    ReportPixels(state);
+}
+BENCHMARK(BM_FullScreenClear)->Unit(benchmark::kMillisecond);
+
+// An opaque turned fill, as the ground under a turning camera.
+void BM_FullScreenTurnedFill(benchmark::State& state) {
+    FullScreen s;
+    float deg = 10;
+    for (auto _ : state) {
+        deg += 0.5f;
+        s.Frame(
+            [&](engine::Renderer& r) { r.DrawQuad(TurnedCover(deg), engine::Color::RGBA8(96, 160, 72)); });
+    }
+    ReportPixels(state);
+}
+BENCHMARK(BM_FullScreenTurnedFill)->Unit(benchmark::kMillisecond);
+
+// The same pixels from an opaque tile layer, resampled through the turned camera: what a cached
+// ground layer would cost a frame.
+void BM_FullScreenTurnedTileLayer(benchmark::State& state) {
+    FullScreen s;
+    engine::TileLayer layer;
+    layer.SetPixelsPerUnit(1);
+    layer.DrawQuad({engine::Vec2{-1600, -1600}, {-1600, 1600}, {1600, 1600}, {1600, -1600}},
+                   engine::Color::RGBA8(96, 160, 72));
+    float deg = 10;
+    for (auto _ : state) {
+        deg += 0.5f;
+        const float a = deg * engine::kDegToRad, c = std::cos(a), sn = std::sin(a);
+        s.Frame([&](engine::Renderer& r) {
+            r.DrawTileLayer(layer, [&](engine::Vec2 w) {
+                return engine::Vec2{1318 + w.x * c - w.y * sn, 540 + w.x * sn + w.y * c};
+            });
+        });
+    }
+    ReportPixels(state);
+    state.counters["tiles"] = static_cast<double>(layer.tiles().size());
+}
+BENCHMARK(BM_FullScreenTurnedTileLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Renderer;
+class TileLayer;
 
 // A polyline of constant width in the world, such as the trail a car leaves. Points are kept in a
 // deque so that a bounded trail can append at the back and drop at the front cheaply.
@@ -22,6 +24,12 @@ public:
     int sortingOrder = 0;
     // False: the points are in the object's own space and move with it.
     bool useWorldSpace = true;
+    // A line that only grows at its end (a trail): its finished part is drawn once into a tile
+    // layer, so a frame draws what the camera sees of the layer and the last few points, however
+    // long the line. Points dropped from the front stay drawn. World-space lines only.
+    bool cacheDrawn = false;
+    // Points drawn into the layer at a time; the rest of the line is drawn each frame.
+    static constexpr size_t kBakeChunk = 16;
 
     size_t positionCount() const { return points_.size(); }
     // New points are at the origin.
@@ -35,14 +43,24 @@ public:
 
     static const std::vector<LineRenderer*>& allEnabled();
 
-    void Draw(Renderer& renderer, const Camera::View& view) const;
+    void Draw(Renderer& renderer, const Camera::View& view);
 
+    LineRenderer();
     void OnEnable() override;
     void OnDisable() override;
     ~LineRenderer() override;
 
+    // Points whose segments are in the layer, counted from the front (for tests).
+    size_t bakedPoints() const { return baked_; }
+    const TileLayer* layer() const { return layer_.get(); }
+
 private:
+    void ForgetLayer();
+
     std::deque<Vec3> points_;
+    std::unique_ptr<TileLayer> layer_;
+    size_t baked_ = 0;
+    mutable std::vector<Vec2> chunk_;
     // Reused by every draw so that a long trail does not allocate each frame.
     mutable std::vector<Vec2> screen_;
 };

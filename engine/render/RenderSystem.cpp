@@ -25,8 +25,15 @@ RenderSystem::RenderSystem(Engine& engine, const Renderer::Options& options, con
     engine_.SetService<SpriteLibrary>(sprites_.get());
     engine_.SetService<RenderSystem>(this);
     worldPass_ = renderer_->AddPass(kWorldPassOrder, [this](Renderer& r) { DrawWorld(r); });
+    // The world pass fills the frame first (a camera's background, or the clear colour).
+    renderer_->SetClearEachFrame(false);
     renderHook_ = engine_.loop().AddHook(MainLoop::Phase::Render, [this] {
-        if (renderEveryFrame_) renderer_->RenderFrame();
+        if (!renderEveryFrame_) return;
+        if (skipUnchangedFrames_) {
+            renderer_->RenderFrameIfChanged();
+        } else {
+            renderer_->RenderFrame();
+        }
     });
 }
 
@@ -44,7 +51,10 @@ void RenderSystem::RenderNow() {
 
 void RenderSystem::DrawWorld(Renderer& renderer) {
     Camera* camera = Camera::main();
-    if (!camera) return;
+    if (!camera) {
+        renderer.Clear(renderer.clearColor());
+        return;
+    }
     renderer.Clear(camera->backgroundColor);
     const Camera::View view =
         camera->ViewFor({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
@@ -74,7 +84,9 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
                 static_cast<const SpriteRenderer*>(item.component)->Draw(renderer, view);
                 break;
             case kLine:
-                static_cast<const LineRenderer*>(item.component)->Draw(renderer, view);
+                // A line may draw its finished part into its layer as it goes.
+                const_cast<LineRenderer*>(static_cast<const LineRenderer*>(item.component))
+                    ->Draw(renderer, view);
                 break;
         }
     }

@@ -31,6 +31,9 @@ public:
 
     void SetRenderEveryFrame(bool everyFrame) { renderEveryFrame_ = everyFrame; }
     bool renderEveryFrame() const { return renderEveryFrame_; }
+    // A frame that would draw what the last one drew is not drawn (the window keeps its
+    // picture); on by default.
+    void SetSkipUnchangedFrames(bool skip) { skipUnchangedFrames_ = skip; }
     void RenderNow();
 
     // The world pass by itself, for tests and tools that set up their own passes.
@@ -50,6 +53,7 @@ private:
     int worldPass_ = 0;
     int renderHook_ = 0;
     bool renderEveryFrame_ = true;
+    bool skipUnchangedFrames_ = true;
     std::vector<Item> items_;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
+#include "engine/render/TileLayer.h"
 
 namespace engine {
 namespace {
@@ -93,6 +94,30 @@ struct Renderer::Impl {
         uint64_t version = 0;
     };
     std::unordered_map<const void*, PixelTexture> pixelTextures;
+
+    // A frame is first walked without drawing, to see whether it would draw what the last one
+    // drew: the draw calls' arguments go into a hash instead of the frame.
+    bool hashOnly = false;
+    uint64_t hash = 0;
+    uint64_t lastHash = 0;
+    bool haveLastHash = false;
+    uint64_t skipped = 0;
+    bool clearEachFrame = true;
+    void Mix(const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            hash ^= b[i];
+            hash *= 1099511628211ull;
+        }
+    }
+    template <class T>
+    void MixValue(const T& v) {
+        Mix(&v, sizeof v);
+    }
+    void MixString(const std::string& s) {
+        MixValue(s.size());
+        Mix(s.data(), s.size());
+    }
 
     bool ok() const { return sdl != nullptr; }
 
@@ -368,6 +393,10 @@ void Renderer::RemovePass(int id) {
     std::erase_if(impl_->passes, [id](const Impl::Pass& p) { return p.id == id; });
 }
 
+void Renderer::SetClearEachFrame(bool clear) {
+    impl_->clearEachFrame = clear;
+}
+
 void Renderer::SetClearColor(Color c) {
     impl_->clear = c;
 }
@@ -375,15 +404,8 @@ Color Renderer::clearColor() const {
     return impl_->clear;
 }
 
-void Renderer::RenderFrame() {
+void Renderer::RunPasses() {
     Impl& m = *impl_;
-    assert(!m.inFrame && "RenderFrame called from inside a pass");
-    if (!m.ok()) return;
-    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
-    m.drawn = 0;
-    m.culled = 0;
-    m.inFrame = true;
-    Clear(m.clear);
     // A pass may add or remove passes; the frame runs the ones that exist when it starts, minus
     // any removed on the way.
     std::vector<int> ids;
@@ -396,6 +418,46 @@ void Renderer::RenderFrame() {
         auto fn = it->fn;
         fn(*this);
     }
+}
+
+bool Renderer::RenderFrameIfChanged() {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "RenderFrame called from inside a pass");
+    if (!m.ok()) return false;
+    m.hash = 1469598103934665603ull;
+    m.MixValue(m.width);
+    m.MixValue(m.height);
+    m.MixValue(m.clear);
+    m.hashOnly = true;
+    m.inFrame = true;
+    RunPasses();
+    m.inFrame = false;
+    m.hashOnly = false;
+    if (m.haveLastHash && m.hash == m.lastHash) {
+        ++m.skipped;
+        return false;
+    }
+    RenderFrame();
+    return true;
+}
+
+void Renderer::RenderFrame() {
+    Impl& m = *impl_;
+    assert(!m.inFrame && "RenderFrame called from inside a pass");
+    if (!m.ok()) return;
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    m.drawn = 0;
+    m.culled = 0;
+    m.inFrame = true;
+    // The hash of what this frame draws, for RenderFrameIfChanged's next look.
+    m.hash = 1469598103934665603ull;
+    m.MixValue(m.width);
+    m.MixValue(m.height);
+    m.MixValue(m.clear);
+    if (m.clearEachFrame) Clear(m.clear);
+    RunPasses();
+    m.lastHash = m.hash;
+    m.haveLastHash = true;
     m.inFrame = false;
     if (m.frame) {
         SDL_SetRenderTarget(m.sdl, nullptr);
@@ -420,6 +482,11 @@ void Renderer::Repaint() {
 void Renderer::Clear(Color c) {
     Impl& m = *impl_;
     if (!m.ok()) return;
+    if (m.inFrame) {
+        m.MixValue(uint8_t{1});
+        m.MixValue(c);
+        if (m.hashOnly) return;
+    }
     const SDL_Color s = ToSdlColor(c);
     SDL_SetRenderDrawColor(m.sdl, s.r, s.g, s.b, s.a);
     SDL_RenderClear(m.sdl);
@@ -428,6 +495,10 @@ void Renderer::Clear(Color c) {
 void Renderer::DrawQuad(const std::array<Vec2, 4>& corners, Color color) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{2});
+    m.MixValue(corners);
+    m.MixValue(color);
+    if (m.hashOnly) return;
     if (!m.ok() || color.a <= 0 || m.Cull(corners.data(), 4)) return;
     ++m.drawn;
     m.FillQuad(corners, color);
@@ -441,6 +512,13 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
                                 Vec2 uvMax, Color tint) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{3});
+    m.MixValue(&sprite);
+    m.MixValue(corners);
+    m.MixValue(uvMin);
+    m.MixValue(uvMax);
+    m.MixValue(tint);
+    if (m.hashOnly) return;
     if (!m.ok() || m.Cull(corners.data(), 4)) return;
     ++m.drawn;
     const float du = std::max(1e-3f, std::abs(uvMax.x - uvMin.x));
@@ -461,6 +539,12 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
 void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{4});
+    m.MixValue(points.size());
+    if (!points.empty()) m.Mix(points.data(), points.size() * sizeof(Vec2));
+    m.MixValue(widthPx);
+    m.MixValue(color);
+    if (m.hashOnly) return;
     if (!m.ok() || points.size() < 2 || color.a <= 0) return;
     m.mesh.Build(points, widthPx, {0, 0}, {static_cast<float>(m.width), static_cast<float>(m.height)});
     if (m.mesh.indices().empty()) {
@@ -474,6 +558,168 @@ void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Colo
     for (const Vec2& v : m.mesh.vertices()) m.vertices.push_back(SDL_Vertex{m.ToSdl(v), c, SDL_FPoint{0, 0}});
     SDL_RenderGeometry(m.sdl, nullptr, m.vertices.data(), static_cast<int>(m.vertices.size()),
                        m.mesh.indices().data(), static_cast<int>(m.mesh.indices().size()));
+}
+
+namespace {
+
+// Premultiplied "over" of one tile onto the frame surface, pixel by pixel: the frame's pixel
+// centres are mapped back into the tile, nearest texel. Rows are y down on both surfaces.
+void CompositeTile(SDL_Surface* frame, const SDL_Surface* tile, const std::array<Vec2, 4>& screenUp,
+                   int frameHeight) {
+    constexpr int T = TileLayer::kTilePx;
+    // Screen (x right, row down) of the tile's corners: BL, TL, TR, BR.
+    std::array<Vec2, 4> c{};
+    for (size_t i = 0; i < 4; ++i) c[i] = {screenUp[i].x, static_cast<float>(frameHeight) - screenUp[i].y};
+    // Tile texel (u right, v down) = origin + x * du + row * dv, from TL (0,0), TR (T,0), BL (0,T).
+    const Vec2 ex = c[2] - c[1], ey = c[0] - c[1];
+    const float det = ex.x * ey.y - ex.y * ey.x;
+    if (std::abs(det) < 1e-6f) return;
+    // Inverse of [ex ey] scaled by T.
+    const float ixx = ey.y / det * T, ixy = -ey.x / det * T;
+    const float iyx = -ex.y / det * T, iyy = ex.x / det * T;
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vec2& p : c) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(frame->h - 1, static_cast<int>(std::ceil(maxY)));
+    const int xLo = std::max(0, static_cast<int>(std::floor(minX)));
+    const int xHi = std::min(frame->w - 1, static_cast<int>(std::ceil(maxX)));
+    if (y0 > y1 || xLo > xHi) return;
+    const auto* src = static_cast<const Uint32*>(tile->pixels);
+    const int srcPitch = tile->pitch / 4;
+    // The frame is walked in small blocks, so the texels a block reads stay in the cache however
+    // the tile is turned (a row-by-row walk of a turned tile reads a new texel row every few
+    // pixels).
+    constexpr int kBandRows = 16;
+    constexpr int kBlockCols = 64;
+    struct RowSpan {
+        int xa, xb;
+        int32_t u, v;  // 16.16 at xa
+    };
+    std::array<RowSpan, kBandRows> spans{};
+    auto fixed = [](float f) { return static_cast<int32_t>(std::lround(f * 65536.0f)); };
+    const int32_t du = fixed(ixx), dv = fixed(iyx);
+    for (int band = y0; band <= y1; band += kBandRows) {
+        const int rows = std::min(kBandRows, y1 - band + 1);
+        int bandLo = xHi + 1, bandHi = xLo - 1;
+        for (int r = 0; r < rows; ++r) {
+            const float py = static_cast<float>(band + r) + 0.5f - c[1].y;
+            // u(x) = (x + 0.5 - c1.x) * ixx + py * ixy, v(x) = (x + 0.5 - c1.x) * iyx + py * iyy.
+            const float u0 = (0.5f - c[1].x) * ixx + py * ixy;
+            const float v0 = (0.5f - c[1].x) * iyx + py * iyy;
+            // The x range where 0 <= u < T and 0 <= v < T.
+            float lo = static_cast<float>(xLo), hi = static_cast<float>(xHi) + 1;
+            auto clip = [&](float start, float step) {
+                if (std::abs(step) < 1e-9f) {
+                    if (start < 0 || start >= T) hi = lo - 1;
+                    return;
+                }
+                float a = (0 - start) / step, b = (T - start) / step;
+                if (a > b) std::swap(a, b);
+                lo = std::max(lo, a);
+                hi = std::min(hi, b);
+            };
+            clip(u0, ixx);
+            clip(v0, iyx);
+            RowSpan& sp = spans[static_cast<size_t>(r)];
+            sp.xa = std::max(xLo, static_cast<int>(std::ceil(lo - 0.5f)));
+            sp.xb = std::min(xHi, static_cast<int>(std::floor(hi - 0.5f)));
+            sp.u = fixed(u0 + static_cast<float>(sp.xa) * ixx);
+            sp.v = fixed(v0 + static_cast<float>(sp.xa) * iyx);
+            if (sp.xa <= sp.xb) {
+                bandLo = std::min(bandLo, sp.xa);
+                bandHi = std::max(bandHi, sp.xb);
+            }
+        }
+        for (int x0 = bandLo; x0 <= bandHi; x0 += kBlockCols) {
+            const int x1 = std::min(bandHi, x0 + kBlockCols - 1);
+            for (int r = 0; r < rows; ++r) {
+                const RowSpan& sp = spans[static_cast<size_t>(r)];
+                const int xa = std::max(sp.xa, x0), xb = std::min(sp.xb, x1);
+                if (xa > xb) continue;
+                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
+                                                      static_cast<ptrdiff_t>(band + r) * frame->pitch);
+                int32_t u = sp.u + (xa - sp.xa) * du, v = sp.v + (xa - sp.xa) * dv;
+                for (int x = xa; x <= xb; ++x, u += du, v += dv) {
+                    // The span is exact up to rounding: an index one past the edge is caught here.
+                    const auto iu = static_cast<uint32_t>(u >> 16), iv = static_cast<uint32_t>(v >> 16);
+                    if (iu >= static_cast<uint32_t>(T) || iv >= static_cast<uint32_t>(T)) continue;
+                    const Uint32 s = src[iv * static_cast<uint32_t>(srcPitch) + iu];
+                    const Uint32 a = s >> 24;
+                    if (a == 0) continue;
+                    if (a == 255) {
+                        row[x] = s;
+                        continue;
+                    }
+                    const Uint32 d = row[x];
+                    const Uint32 k = 255 - a;
+                    // Per channel: src + dst * (1 - a), rounded.
+                    auto ch = [&](int shift) {
+                        const Uint32 dc = (d >> shift) & 0xff;
+                        const Uint32 m = dc * k + 128;
+                        return std::min<Uint32>(255, ((s >> shift) & 0xff) + ((m + (m >> 8)) >> 8));
+                    };
+                    row[x] = 0xff000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen) {
+    Impl& m = *impl_;
+    assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{5});
+    m.MixValue(&layer);
+    m.MixValue(layer.version());
+    m.MixValue(toScreen(Vec2{0, 0}));
+    m.MixValue(toScreen(Vec2{1, 0}));
+    m.MixValue(toScreen(Vec2{0, 1}));
+    if (m.hashOnly) return;
+    if (!m.ok()) return;
+    if (m.surface) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
+    for (auto& [key, tile] : layer.tiles()) {
+        if (!tile.surface) continue;
+        const std::array<Vec2, 4> world = layer.TileCorners(tile.tx, tile.ty);
+        std::array<Vec2, 4> screen{};
+        for (size_t i = 0; i < 4; ++i) screen[i] = toScreen(world[i]);
+        if (m.Cull(screen.data(), 4)) continue;
+        ++m.drawn;
+        if (m.surface) {
+            CompositeTile(m.surface, tile.surface, screen, m.height);
+            continue;
+        }
+        // A window's renderer draws the tile as a texture of its own.
+        // A texture made by another (earlier) renderer went with it.
+        if (tile.texture && tile.textureOwner != m.sdl) tile.texture = nullptr;
+        if (!tile.texture) {
+            tile.texture = SDL_CreateTexture(m.sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                             TileLayer::kTilePx, TileLayer::kTilePx);
+            tile.textureOwner = m.sdl;
+            tile.textureStale = true;
+            if (!tile.texture) continue;
+            SDL_SetTextureBlendMode(
+                tile.texture,
+                SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                           SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                           SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        }
+        if (tile.textureStale) {
+            SDL_UpdateTexture(tile.texture, nullptr, tile.surface->pixels, tile.surface->pitch);
+            tile.textureStale = false;
+        }
+        SDL_Vertex v[4];
+        const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+            v[i] = SDL_Vertex{m.ToSdl(screen[static_cast<size_t>(i)]), {255, 255, 255, 255}, uv[i]};
+        SDL_RenderGeometry(m.sdl, tile.texture, v, 4, kQuadIndices, 6);
+    }
 }
 
 void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color color,
@@ -496,6 +742,20 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
                         const std::array<Vec2, 4>& box, const TextStyle& style) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{6});
+    m.MixString(utf8);
+    m.MixString(font.path);
+    m.MixValue(font.faceIndex);
+    m.MixValue(font.pixelSize);
+    m.MixValue(color);
+    m.MixValue(box);
+    m.MixValue(style.align);
+    m.MixValue(style.valign);
+    m.MixValue(style.wrap);
+    m.MixValue(style.rtl);
+    m.MixValue(style.autoSize);
+    m.MixValue(style.minPixelSize);
+    if (m.hashOnly) return;
     if (!m.ok() || utf8.empty() || color.a <= 0) return;
     // The box's own axes: x along its top edge, y down its left edge, so a rotated box turns
     // its text with it.
@@ -572,6 +832,12 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
 void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {
     Impl& m = *impl_;
     assert(m.inFrame && "draw calls belong in a render pass");
+    m.MixValue(uint8_t{7});
+    m.MixValue(image.key);
+    m.MixValue(image.version);
+    m.MixValue(image.pixels);
+    m.MixValue(corners);
+    if (m.hashOnly) return;
     if (!m.ok() || !image.pixels || image.width <= 0 || image.height <= 0 || m.Cull(corners.data(), 4))
         return;
     Impl::PixelTexture& t = m.pixelTextures[image.key];
@@ -693,6 +959,7 @@ Renderer::Stats Renderer::stats() const {
     const Impl& m = *impl_;
     Stats s;
     s.drawn = m.drawn;
+    s.framesSkipped = m.skipped;
     s.culled = m.culled;
     if (m.sprites) {
         s.spriteTextures = m.sprites->textureCount();

@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 class DataFolder;
+class TileLayer;
 class TextLayout;
 
 // Font choice for text drawing: a font file and, for collections (.ttc), the face index.
@@ -71,6 +72,7 @@ public:
     struct Stats {
         int drawn = 0;   // primitives drawn in the last frame
         int culled = 0;  // primitives skipped because they lay wholly off screen
+        uint64_t framesSkipped = 0;  // frames not drawn because nothing had changed
         size_t spriteTextures = 0;
         size_t spriteTextureBytes = 0;
         uint64_t spriteRasterisations = 0;
@@ -102,6 +104,12 @@ public:
 
     // Renders one frame: clear with the clear colour, run the passes, present.
     void RenderFrame();
+    // The same, unless the passes would draw exactly what the last frame drew (the same calls
+    // with the same arguments, the same pictures): then nothing is drawn or presented, and the
+    // screen keeps its picture. True when a frame was drawn.
+    bool RenderFrameIfChanged();
+    // Off when a pass fills the whole frame itself (a camera's background).
+    void SetClearEachFrame(bool clear);
     // Shows the last rendered frame again without drawing it (a window that lost its picture).
     void Repaint();
     void SetClearColor(Color c);
@@ -116,6 +124,9 @@ public:
     // onto the corners; for filled bars and partly shown images.
     void DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax,
                           Color tint = {});
+    // The tiles of a layer seen through `toScreen` (world to screen pixels, y up), composited
+    // over what is drawn so far.
+    void DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen);
     // A polyline of constant width (pixels), joined segments.
     void DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color);
     // Shaped text (HarfBuzz via SDL2_ttf) laid out in the box; lines split on '\n'; wraps at the
@@ -168,6 +179,7 @@ public:
     uint64_t frameCount() const;
 
 private:
+    void RunPasses();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/services/AdService.h"
 #include "engine/services/ServiceOverlay.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
 namespace engine {
@@ -64,7 +65,11 @@ void BannerView::Show(const std::string& creative) {
     const auto h = static_cast<float>(size_.height);
     SceneObject& strip =
         ServiceOverlay::CreateUi("View", *canvas, {{0.5f, y}, {0.5f, y}, {0, 0}, {w, h}, {0.5f, y}});
-    ServiceOverlay::AddImage(strip, nullptr, kStrip);
+    // The view spans the width the size asked for, but only the creative and its tag are drawn
+    // and take touches: the game's own buttons beside it (a title button in a corner) stay
+    // visible and usable.
+    ServiceOverlay::AddImage(strip, nullptr, Color{0, 0, 0, 0});
+    strip.GetComponent<Image>()->raycastTarget = false;
 
     // The creative keeps its own shape, as large as the strip allows, centred in it.
     SpritePtr art = ServiceOverlay::DataImage(creative);
@@ -79,9 +84,12 @@ void BannerView::Show(const std::string& creative) {
         ServiceOverlay::CreateUi("Text", image, {{0.25f, 0.1f}, {0.9f, 0.9f}, {0, 0}, {0, 0}});
     ServiceOverlay::AddLabel(text, ads->Text("ad_banner_text"), std::max(12, static_cast<int>(ch * 0.3f)),
                              kText);
+    // The "Ad" mark on a plate of its own, just left of the creative.
     SceneObject& tag = ServiceOverlay::CreateUi(
-        "Tag", strip, {{0, 0.5f}, {0, 0.5f}, {0, 0}, {h * 0.9f, h * 0.5f}, {0, 0.5f}});
-    ServiceOverlay::AddLabel(tag, ads->Text("ad_label"), std::max(10, static_cast<int>(h * 0.3f)), kTag);
+        "Tag", image, {{0, 0.5f}, {0, 0.5f}, {-h * 0.08f, 0}, {h * 1.1f, h * 0.5f}, {1, 0.5f}});
+    ServiceOverlay::AddImage(tag, nullptr, kStrip);
+    SceneObject& tagText = ServiceOverlay::CreateUi("Label", tag, {{0.05f, 0}, {0.95f, 1}, {0, 0}, {0, 0}});
+    ServiceOverlay::AddLabel(tagText, ads->Text("ad_label"), std::max(10, static_cast<int>(h * 0.3f)), kTag);
     view_ = canvas->handle();
 }
 

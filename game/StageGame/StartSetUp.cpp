@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -63,6 +64,13 @@ StartSetUp::StartSetUp()
 int StartSetUp::StageIndexOf(const std::string& stage) {
     for (size_t i = 0; i < kStageIds.size(); ++i) {
         if (stage == kStageIds[i]) return static_cast<int>(i);
+    }
+    // Not silently: a stage id that is no stage is a fault somewhere upstream.
+    static std::string lastWarned;
+    if (stage != lastWarned) {
+        lastWarned = stage;
+        engine::Log::Warning("stage \"" + stage +
+                             "\" is not a stage (1_1 ... 3_6, free_parking); playing 1_1");
     }
     return 0;
 }

@@ -9,9 +9,9 @@
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
-#include "game/Main/ConsentStandIn.h"
 #include "game/Main/CreditMenu.h"
 #include "game/Main/FontLists.h"
+#include "game/Main/GDRPConsent.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/Main/LanguageNameCard.h"
 #include "game/Main/LanguageTable.h"
@@ -48,7 +48,7 @@ SceneObject& Frame(MenuBuild& b, SceneObject& panel, const std::string& name, Ve
 void PanelTitle(MenuBuild& b, SceneObject& panel, const std::string& name, const std::string& key, Vec2 min,
                 Vec2 max) {
     SceneObject& o = CreateUi(b.scene, name, panel, MenuBuild::Span(min, max));
-    b.Label(o, key, 64, kAccent);
+    b.Wrapped(o, key, 64, kAccent);
     o.AddComponent<GameTextLabel>().key = key;
 }
 
@@ -57,8 +57,10 @@ void PanelTitle(MenuBuild& b, SceneObject& panel, const std::string& name, const
 SceneObject& CheckBox(MenuBuild& b, SceneObject& parent, const std::string& name, Vec2 at,
                       const std::string& labelName, const std::string& text, std::function<void()> onClick) {
     SceneObject& box = b.Button(name, parent, b.At(at, {96, 96}), "checkbox_off", std::move(onClick));
+    // The label reaches to the next column of boxes, 0.2 of the screen's width along.
+    const float width = 0.2f * engine::Canvas::ScreenSize().x - (96 + 24 + 24) * b.k;
     SceneObject& label =
-        CreateUi(b.scene, labelName, box, {{1, 0}, {1, 1}, {24 * b.k, 0}, {330 * b.k, 0}, {0, 0.5f}});
+        CreateUi(b.scene, labelName, box, {{1, 0}, {1, 1}, {24 * b.k, 0}, {width, 0}, {0, 0.5f}});
     engine::TextLabel& l = b.Label(label, text, 44);
     l.alignment = engine::TextAlign::Left;
     l.raycastTarget = true;
@@ -167,7 +169,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     Frame(b, creditPanel, "CreditFrame", {0.2f, 0.06f}, {0.8f, 0.94f});
     SceneObject& creditText =
         CreateUi(scene, "CreditText", creditPanel, MenuBuild::Span({0.24f, 0.27f}, {0.76f, 0.9f}));
-    b.Label(creditText, "Driving School", 44);
+    b.Wrapped(creditText, "Driving School", 44);
     SceneObject& creditTmp =
         CreateUi(scene, "CreditTextTMP", creditPanel, MenuBuild::Span({0.24f, 0.27f}, {0.76f, 0.9f}));
     auto& rich = creditTmp.AddComponent<engine::RichTextLabel>();
@@ -187,10 +189,11 @@ void BuildMainMenuScene(engine::Scene& scene) {
     // Language: 28 buttons, each with the language's own name in its own script, and the box.
     SceneObject& languagePanel = Panel(b, canvas, "SelectLanguage");
     auto& language = languagePanel.AddComponent<SelectLanguage>();
-    SceneObject& globe = CreateUi(scene, "LanguageGlobe", languagePanel, b.At({0.5f, 0.91f}, {110, 110}));
-    AddImage(globe, SpriteNamed("icon_globe")).preserveAspect = true;
     SceneObject& buttons =
         CreateUi(scene, "LanguageButtons", languagePanel, MenuBuild::Span({0.04f, 0.05f}, {0.96f, 0.83f}));
+    SceneObject& globe = CreateUi(scene, "LanguageGlobe", buttons, b.At({0.5f, 1.103f}, {110, 110}));
+    // The globe heads the buttons and goes with them when the box opens.
+    AddImage(globe, SpriteNamed("icon_globe")).preserveAspect = true;
     constexpr int kColumns = 7;
     for (int i = 0; i < 28; ++i) {
         const int col = i % kColumns;
@@ -224,10 +227,15 @@ void BuildMainMenuScene(engine::Scene& scene) {
     SceneObject& wheelPanel = Panel(b, canvas, "SelectFirstSteeringWheelPosition");
     auto& wheelSide = wheelPanel.AddComponent<SetFirstHandlePosition>();
     PanelTitle(b, wheelPanel, "WheelSideTitle", "wheel_side_title", {0.1f, 0.8f}, {0.9f, 0.94f});
-    b.Button("SetSteeringWheelPositionLeft", wheelPanel, MenuBuild::Span({0.12f, 0.12f}, {0.48f, 0.74f}),
-             "wheel_side_left", [&wheelSide] { wheelSide.SetSteeringWheelPositionLeft(); });
-    b.Button("SetSteeringWheelPositionRight", wheelPanel, MenuBuild::Span({0.52f, 0.12f}, {0.88f, 0.74f}),
-             "wheel_side_right", [&wheelSide] { wheelSide.SetSteeringWheelPositionRight(); });
+    // The pictures keep their shape on any screen; the whole box takes the tap.
+    SceneObject& wheelLeft =
+        b.Button("SetSteeringWheelPositionLeft", wheelPanel, MenuBuild::Span({0.12f, 0.12f}, {0.48f, 0.74f}),
+                 "wheel_side_left", [&wheelSide] { wheelSide.SetSteeringWheelPositionLeft(); });
+    wheelLeft.GetComponent<engine::Image>()->preserveAspect = true;
+    SceneObject& wheelRight =
+        b.Button("SetSteeringWheelPositionRight", wheelPanel, MenuBuild::Span({0.52f, 0.12f}, {0.88f, 0.74f}),
+                 "wheel_side_right", [&wheelSide] { wheelSide.SetSteeringWheelPositionRight(); });
+    wheelRight.GetComponent<engine::Image>()->preserveAspect = true;
 
     // Car colour: the preview in its bay, ten swatches and OK.
     SceneObject& colorPanel = Panel(b, canvas, "SettingCarColor");
@@ -324,7 +332,18 @@ void BuildMainMenuScene(engine::Scene& scene) {
     carColor.carBoxBodyObject = &body;
     carColor.checkAudio = &checkAudio;
 
-    scene.CreateObject("ConsentStandIn").AddComponent<ConsentStandIn>().startSetupObject = &setupObj;
+    // The consent flow: the one that shows the set-up object, once consent has been settled.
+    SceneObject& consentLoading =
+        CreateUi(scene, "GDPRLoadingText", canvas, MenuBuild::Span({0.25f, 0.42f}, {0.75f, 0.58f}));
+    b.Label(consentLoading, "", 56);
+    consentLoading.AddComponent<GameTextLabel>().key = "consent_loading";
+    consentLoading.SetActive(false);
+    SceneObject& consentObj = scene.CreateObject("GDPRConsent");
+    auto& consent = consentObj.AddComponent<GDRPConsent>();
+    consent.StartSetupObject = &setupObj;
+    consent.GDPRConsentObject = &consentObj;
+    consent.GDPRLoadingTextObject = &consentLoading;
+    consent.mainMusicAudio = &mainMusicAudio;
 }
 
 }  // namespace game

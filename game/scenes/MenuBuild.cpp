@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/Main/WordFit.h"
 #include "game/scenes/PressedLook.h"
 
 namespace game {
@@ -20,7 +21,16 @@ engine::TextLabel& MenuBuild::Label(engine::SceneObject& o, const std::string& t
                                     engine::Color color) {
     engine::TextLabel& label = AddLabel(o, text, Px(size), color);
     label.autoSize = true;
+    label.wrap = false;
     label.minFontSize = std::max(8, Px(size * 0.45f));
+    return label;
+}
+
+engine::TextLabel& MenuBuild::Wrapped(engine::SceneObject& o, const std::string& text, float size,
+                                      engine::Color color) {
+    engine::TextLabel& label = Label(o, text, size, color);
+    label.wrap = true;
+    o.AddComponent<WordFit>();
     return label;
 }
 

@@ -22,9 +22,12 @@ struct MenuBuild {
 
     int Px(float referencePixels) const;
 
-    // A label filling `parent` (inset by `inset` reference pixels), shrinking to fit.
+    // A label on one line (or the lines its text breaks itself), shrinking to fit its box.
     engine::TextLabel& Label(engine::SceneObject& o, const std::string& text, float size,
                              engine::Color color = engine::Color::RGBA8(244, 246, 248));
+    // A label that wraps between words, smaller rather than cutting a word in two.
+    engine::TextLabel& Wrapped(engine::SceneObject& o, const std::string& text, float size,
+                               engine::Color color = engine::Color::RGBA8(244, 246, 248));
     // A button named after its operation, with `sprite` (and `sprite`_pressed when it exists)
     // and, when `labelName` is given, a label child of that name.
     engine::SceneObject& Button(const std::string& name, engine::SceneObject& parent, const UiRect& rect,

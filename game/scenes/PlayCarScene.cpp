@@ -474,6 +474,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
         line.widthWorld = 0.9f;
         line.color = kTrack;
         line.sortingOrder = kOrderTrack;
+        line.cacheDrawn = true;
         (i == 1 ? trackRenderer.lineRenderer_1 : trackRenderer.lineRenderer_2) = &line;
     }
     trackRenderer.character_1 = &trackLeft.transform();

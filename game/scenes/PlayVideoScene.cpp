@@ -99,6 +99,9 @@ void BuildPlayVideoScene(engine::Scene& scene) {
     SceneObject& text = CreateUi(scene, "SubtitleText", box, {{0, 1}, {0, 1}, {0, 0}, {100, 100}, {0, 1}});
     auto& label = AddLabel(text, "", kSubtitleFontSize);
     label.wrap = true;
+    // Longer languages shrink to fit the box rather than being cut at its edges.
+    label.autoSize = true;
+    label.minFontSize = 16;
     SceneObject& rtl = CreateUi(scene, "SubtitleTextRTL", box, {{0, 1}, {0, 1}, {0, 0}, {100, 100}, {0, 1}});
     auto& rich = rtl.AddComponent<engine::RichTextLabel>();
     rich.fontSize = static_cast<float>(kSubtitleFontSize);

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
+#include "game/StageSelect/SelectSceneBannerAdmob.h"
+#include "game/StageSelect/SelectSceneInterstitialAdmob.h"
 #include "game/scenes/MenuBuild.h"
 
 namespace game {
@@ -41,7 +44,7 @@ constexpr int kGroupSizes[3] = {2, 4, 6};
 // A label showing one of the game's own texts, in the current language.
 engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, float size,
                           engine::Color color) {
-    engine::TextLabel& label = b.Label(o, key, size, color);
+    engine::TextLabel& label = b.Wrapped(o, key, size, color);
     o.AddComponent<GameTextLabel>().key = key;
     return label;
 }
@@ -50,7 +53,7 @@ engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, 
 // set from the right.
 SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& name, bool rtl,
                        SceneObject* rows[3]) {
-    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.725f, 0.4f}, {0.975f, 0.86f}));
+    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.75f, 0.4f}, {0.985f, 0.86f}));
     AddImage(box, SpriteNamed(rtl ? "lesson_box_rtl" : "lesson_box")).raycastTarget = false;
     box.SetActive(false);
     const char* names[3] = {"LecturBoxLow1Text", "LecturBoxLow2Text", "LecturBoxLow3Text"};
@@ -61,7 +64,7 @@ SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& nam
         const float x1 = 0.93f;
         SceneObject& row = CreateUi(b.scene, std::string(names[i]) + (rtl ? "RTL" : ""), box,
                                     MenuBuild::Span({x0, top - 0.22f}, {x1, top}));
-        engine::TextLabel& label = b.Label(row, "", i == 0 ? 44 : 36, i == 0 ? kAccent : kInk);
+        engine::TextLabel& label = b.Wrapped(row, "", i == 0 ? 44 : 36, i == 0 ? kAccent : kInk);
         label.alignment = rtl ? engine::TextAlign::Right : engine::TextAlign::Left;
         label.rtl = rtl;
         rows[i] = &row;
@@ -90,16 +93,16 @@ void BuildSelectStageScene(engine::Scene& scene) {
         const float top = 0.82f - 0.265f * static_cast<float>(g);
         const float bottom = top - 0.245f;
         SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
-                                      MenuBuild::Span({0.02f, bottom}, {0.71f, top}));
+                                      MenuBuild::Span({0.015f, bottom}, {0.74f, top}));
         AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
         SceneObject& groupName =
-            CreateUi(scene, "LessonGroupName", group, MenuBuild::Span({0.015f, 0.1f}, {0.13f, 0.9f}));
+            CreateUi(scene, "LessonGroupName", group, MenuBuild::Span({0.012f, 0.08f}, {0.158f, 0.92f}));
         TextOf(b, groupName, "lesson_group_" + std::to_string(g + 1), 40, kAccent);
         for (int i = 0; i < kGroupSizes[g]; ++i) {
             const Lesson& lesson = kGroups[g][i];
             const std::string id = lesson.id;
-            const float w = 0.87f / 6;
-            const float x0 = 0.135f + w * static_cast<float>(i);
+            const float w = 0.835f / 6;
+            const float x0 = 0.162f + w * static_cast<float>(i);
             auto click = lesson.click;
             SceneObject& button = b.Button("ClickStage" + id, group,
                                            MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}),
@@ -110,7 +113,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
                 CreateUi(scene, "Number", button, MenuBuild::Span({0.08f, 0.6f}, {0.92f, 0.92f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.12f}, {0.93f, 0.6f}));
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.04f, 0.1f}, {0.96f, 0.6f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk);
             if (!firstButton) firstButton = &button;
         }
@@ -123,18 +126,18 @@ void BuildSelectStageScene(engine::Scene& scene) {
 
     // Free parking, with its caption in both directions (only one is ever filled and shown).
     SceneObject& free =
-        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.745f, 0.08f}, {0.955f, 0.34f}),
+        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.765f, 0.08f}, {0.97f, 0.34f}),
                  "button_free_parking", [&setup] { setup.ClickStageFreeParking(); });
     // Both start empty, so the variant not in use never shows over the other; the parking sign
     // on the button says what it is even when no file has a caption.
     SceneObject& freeLtr =
         CreateUi(scene, "ButtonFreeParkingText", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
-    b.Label(freeLtr, "", 48);
+    b.Wrapped(freeLtr, "", 48);
     SceneObject& freeRtl =
         CreateUi(scene, "ButtonFreeParkingTextRTL", free, MenuBuild::Span({0.33f, 0.16f}, {0.95f, 0.9f}));
-    b.Label(freeRtl, "", 48).rtl = true;
+    b.Wrapped(freeRtl, "", 48).rtl = true;
 
-    // The ad placements; their components come with the ad services.
+    // The ad placements.
     SceneObject& banner = CreateUi(scene, "BannerAdmob", canvas, MenuBuild::Span({0.3f, 0.9f}, {0.7f, 1}));
     banner.SetActive(false);
     SceneObject& interstitial = CreateUi(scene, "InterstitialAdmob", canvas, MenuBuild::Span({0, 0}, {1, 1}));
@@ -161,6 +164,15 @@ void BuildSelectStageScene(engine::Scene& scene) {
     setup.lecturBoxLow3TextRTLObject = rtlRows[2];
     setup.buttonFreeParkingTextRTLObject = &freeRtl;
     setup.loadingTextObject = &loading;
+
+    // The banners and the full-screen ad are drawn by the ad service over the whole screen.
+    banner.AddComponent<SelectSceneBannerAdmob>();
+    auto& interstitialAd = interstitial.AddComponent<SelectSceneInterstitialAdmob>();
+    interstitialAd.interstitialAdmobObject = &interstitial;
+    interstitialAd.bannerAdmobObject = &banner;
+    interstitialAd.interstitialAdBackGroudObject = &backdrop;
+    interstitialAd.lodingTextObject = &loading;
+    interstitialAd.canvas = canvas.GetComponent<engine::Canvas>();
     setup.fisrtButtonObject = firstButton;
     setup.fisrtButtonImg[0] = SpriteNamed("stage_button");
     setup.fisrtButtonImg[1] = SpriteNamed("stage_button_first");

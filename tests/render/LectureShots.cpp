@@ -60,6 +60,16 @@ TEST_F(LectureShots, ClipWithItsSubtitleInThreeScripts) {
         EXPECT_GT(LightPoints("Canvas/Subtitle"), 20) << "text in the subtitle box";
         const auto box = Corners("Canvas/Subtitle");
         EXPECT_LT(box[1].y, 1080 * 0.25f) << "the second subtitle stands at the bottom";
+        // The text fits its label: the rows just inside the label's top and bottom edges are
+        // bare (a text too long for the box would be cut there, its glyphs running to the edge).
+        const auto text = Corners(std::string("Canvas/Subtitle/SubtitleBox/SubtitleText") +
+                                  (std::string(language) == "arabic" ? "RTL" : ""));
+        int edgeLight = 0;
+        for (int i = 1; i < 400; ++i) {
+            const float x = text[0].x + (text[2].x - text[0].x) * static_cast<float>(i) / 400.0f;
+            edgeLight += Light(Pixel({x, text[1].y - 1})) + Light(Pixel({x, text[0].y + 1}));
+        }
+        EXPECT_EQ(edgeLight, 0) << "text cut at the label's edges";
     }
 }
 

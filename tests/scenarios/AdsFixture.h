@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/scenarios/SessionFixture.h"
 
 namespace scenario {
@@ -96,6 +97,15 @@ struct AdsSession : Session {
             Frames(1);
         }
         return done();
+    }
+
+    // A point just inside the left edge of the banner's "Ad" plate, half-way up.
+    engine::Vec2 BannerTagPoint() {
+        const engine::Rect r = Comp<engine::RectTransform>("BannerAd/View/Creative/Tag").screenRect();
+        return {r.x + 3, r.y + r.height / 2};
+    }
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     // Saved under build/screenshots for people to look at, and read back for the test.

@@ -13,6 +13,8 @@ using DesktopSession = scenario::Session;
 TEST_F(DesktopSession, APausedGameKeepsItsSoundsAndDrawsNothing) {
     Launch("PlayCar", "free_parking");
     game->render().SetRenderEveryFrame(true);
+    // Every running frame draws here, so a frame that does not draw is one that did not run.
+    game->render().SetSkipUnchangedFrames(false);
     Seconds(0.5);
     auto& music = Comp<engine::AudioSource>("BackGroudAudio");
     ASSERT_TRUE(music.isPlaying()) << "free parking plays its music";

@@ -35,9 +35,6 @@ struct DrivingBanner : AdsSession {
     engine::Rect ScreenRect(const std::string& path) {
         return Comp<engine::RectTransform>(path).screenRect();
     }
-    static bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    }
 };
 
 // A banner that answers 0.15 s after the crash shows the panel then, long before the crash
@@ -76,8 +73,9 @@ TEST_F(DrivingBanner, FastBannerShowsThePanelWhenItLoadsAndReplayRemovesIt) {
             "ads_driving_banner_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
         Picture shot(Screenshot(name));
         ASSERT_TRUE(shot.ok());
-        // The banner strip's slate at its left end, and the panel's buttons still drawn below it.
-        EXPECT_TRUE(Picture::Near(shot.At(4, size.second - static_cast<int>(banner.height) / 2),
+        // The banner's "Ad" plate, and the panel's buttons still drawn below it.
+        const engine::Vec2 tag = BannerTagPoint();
+        EXPECT_TRUE(Picture::Near(shot.At(static_cast<int>(tag.x), static_cast<int>(tag.y)),
                                   engine::Color::RGBA8(24, 30, 40)));
         const engine::Rect replay = ScreenRect("Canvas/GameOverPannel/ClickReplayButton");
         const SDL_Color mid = shot.At(static_cast<int>(replay.x + replay.width / 2),

@@ -434,7 +434,8 @@ TEST_F(MenuRuns, SelectionAdDecision) {
         const auto state = ReadJson("state.json");
         EXPECT_EQ(Object(state, "Canvas/InterstitialAdmob").is_object(), c.interstitial);
         EXPECT_EQ(Object(state, "Canvas/BannerAdmob").is_object(), c.banner);
-        EXPECT_TRUE(Object(state, "Canvas/InterstitialAdmobBackGround").is_null());
+        // The full-screen ad covers the screen with its backdrop while it loads.
+        EXPECT_EQ(Object(state, "Canvas/InterstitialAdmobBackGround").is_object(), c.interstitial);
         EXPECT_EQ(state["prefs"]["ad_count"], c.countAfter);
     }
 }

@@ -92,8 +92,10 @@ TEST_F(SelectionAds, LoadableAdShowsThenTheBanner) {
     Frames(1);
     Picture after(Screenshot("ads_selection_banner.png"));
     ASSERT_TRUE(after.ok());
-    EXPECT_TRUE(Picture::Near(after.At(4, 1080 - 20), engine::Color::RGBA8(24, 30, 40)))
-        << "the banner strip";
+    const engine::Vec2 tag = BannerTagPoint();
+    EXPECT_TRUE(Picture::Near(after.At(static_cast<int>(tag.x), static_cast<int>(tag.y)),
+                              engine::Color::RGBA8(24, 30, 40)))
+        << "the banner's Ad plate";
     EXPECT_TRUE(Picture::Near(after.At(1318, 400), engine::Color::RGBA8(90, 140, 190))) << "the screen again";
 }
 

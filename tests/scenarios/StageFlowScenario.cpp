@@ -386,6 +386,41 @@ TEST_F(StageFlow, TheCountdownCoversNeitherTheCarNorItsBox) {
     }
 }
 
+// The same, as the autopilot stops in each box on a small screen: whenever the digits show, they
+// are clear of the car, of its box and of the arrow pop-up.
+TEST_F(StageFlow, TheCountdownStaysClearOfTheCarAsTheBoxesAreDriven) {
+    const Vec2 screen{1280, 720};
+    for (const char* stage : {"2_3", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+        SCOPED_TRACE(stage);
+        Launch("PlayCar", stage, {1280, 720}, "{}", /*autopilot=*/true);
+        const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
+        const Box box = BoxOf(boxPath);
+        ScreenBox popup;
+        for (Vec2 p : Corners("Canvas/GamePopup")) popup.Add(p);
+        int shown = 0;
+        for (int frame = 0; frame < 120 * 60 && !dm().countDownEnd && !dm().isGameOver; ++frame) {
+            Frames(1);
+            if (!Shown("Canvas/CountDown")) continue;
+            ++shown;
+            auto& camera = Comp<engine::Camera>("Camera");
+            ScreenBox car, drawnBox, digits;
+            for (Vec2 p : CarOutline()) car.Add(camera.WorldToScreenPoint({p.x, p.y, 0}, screen));
+            for (Vec2 c : {Vec2{-0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}}) {
+                const Vec2 w =
+                    Get(boxPath).transform().TransformPoint({c.x * box.size.x, c.y * box.size.y, 0}).xy();
+                drawnBox.Add(camera.WorldToScreenPoint({w.x, w.y, 0}, screen));
+            }
+            for (Vec2 p : Corners("Canvas/CountDown")) digits.Add(p);
+            ASSERT_FALSE(digits.Overlaps(car)) << "frame " << frame << " digits " << digits << " car " << car;
+            ASSERT_FALSE(digits.Overlaps(drawnBox)) << "frame " << frame << " box " << drawnBox;
+            ASSERT_FALSE(digits.Overlaps(popup)) << "frame " << frame;
+        }
+        EXPECT_FALSE(dm().isGameOver);
+        EXPECT_TRUE(dm().countDownEnd);
+        EXPECT_GE(shown, 3.0 / kDt - 0.5);
+    }
+}
+
 // The box answers the driver: its edge is yellow while the car is not wholly in it, green while it
 // is, drawn so on the screen, on the same judgement as the count.
 TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {

@@ -5,7 +5,8 @@ namespace {
 using StartupScenario = scenario::Run;
 
 TEST_F(StartupScenario, FirstRunWritesDefaultsAndReachesTheMenu) {
-    auto r = Headless("--seconds 1 --dump-state " + Path("state.json"));
+    // Without a network the consent flow leaves "gdpr_consent" as it is.
+    auto r = Headless("--network off --seconds 1 --dump-state " + Path("state.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     const auto state = ReadJson("state.json");
     ASSERT_TRUE(state.is_object()) << r.output;

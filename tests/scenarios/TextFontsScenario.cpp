@@ -1,45 +1,41 @@
 #include <string>
 
+#include "game/Main/FontLists.h"
+#include "game/Main/LanguageTable.h"
 #include "tests/scenarios/ScenarioRunner.h"
 
 namespace {
 
 using TextFontsScenario = scenario::Run;
 
-bool Opened(const nlohmann::json& files, const std::string& name) {
-    for (const auto& f : files) {
-        if (f.get<std::string>().find(name) != std::string::npos) return true;
-    }
-    return false;
+std::string FileOf(const engine::FontSpec& f) {
+    return f.path + "#" + std::to_string(f.faceIndex);
 }
 
-// Fonts open only when a label needs them: a start in one language reads none of the fonts of the
-// other scripts (the CJK collection alone is 20 MB).
-TEST_F(TextFontsScenario, StartingReadsOnlyTheFontsOfTheLanguageShown) {
-    struct Case {
-        const char* language;
-        std::vector<std::string> neverOpened;
-    };
-    const Case cases[] = {
-        {"english", {"CJK", "Arabic", "Devanagari", "Bengali", "Thai"}},
-        {"japanese", {"Arabic", "Devanagari", "Bengali", "Thai"}},
-        {"arabic", {"CJK", "Devanagari", "Bengali", "Thai"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        // Past the first-run choices: the language panel shows every language in its own script.
-        WriteFile("prefs.json",
-                  std::string(R"({"first_start": "false", "language": ")") + c.language + "\"}");
+// Fonts open only when a label needs them: the title screen in one language reads that
+// language's label font (and the default font, which draws Latin letters and digits that a script's
+// font lacks), never the fonts of the other scripts (the CJK collection alone is 20 MB).
+TEST_F(TextFontsScenario, TheTitleScreenReadsOnlyTheFontsOfItsLanguage) {
+    const std::string fallback = FileOf(engine::FontSpec{});
+    for (const char* language : {"english", "japanese", "korean", "chinese", "arabic", "hindi", "thai"}) {
+        SCOPED_TRACE(language);
+        const std::string own = FileOf(game::LabelFontFor(game::FontIndexOf(language)));
+        WriteFile("prefs.json", std::string(R"({"language": ")") + language +
+                                    R"(", "first_start": "false", "gdpr_consent": "obtained"})");
         // A screenshot makes the headless run draw its frames.
         auto r = Headless("--seconds 1 --screenshot 0.9:" + Path("menu.png") + " --dump-state " +
                           Path("state.json"));
         ASSERT_EQ(r.status, 0) << r.output;
         const auto state = ReadJson("state.json");
+        ASSERT_EQ(state["scene"], "MainMenu");
         ASSERT_TRUE(state.contains("fontFiles")) << r.output;
-        const nlohmann::json& files = state["fontFiles"];
-        EXPECT_FALSE(files.empty()) << "the menu shows text";
-        for (const std::string& name : c.neverOpened)
-            EXPECT_FALSE(Opened(files, name)) << name << " in " << files;
+        bool ownOpened = false;
+        for (const auto& f : state["fontFiles"]) {
+            const std::string file = f.get<std::string>();
+            ownOpened = ownOpened || file == own;
+            EXPECT_TRUE(file == own || file == fallback) << file << " opened";
+        }
+        EXPECT_TRUE(ownOpened) << own << " not opened";
     }
 }
 

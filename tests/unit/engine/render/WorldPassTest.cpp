@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/LineRenderer.h"
 #include "engine/render/QuadRenderer.h"
@@ -218,12 +220,52 @@ TEST_F(WorldPassTest, FramesRenderThroughTheLoopOnlyWhenAskedTo) {
     engine_.loop().Frame(0.02f);
     EXPECT_EQ(r.frameCount(), before);  // the fixture turned per-frame rendering off
     system_->SetRenderEveryFrame(true);
+    QuadRenderer& quad = Quad("mover", {0, 0}, {4, 4}, kBlue);
     engine_.loop().Frame(0.02f);
+    quad.transform().SetLocalPosition({1, 0, 0});
     engine_.loop().Frame(0.02f);
     EXPECT_EQ(r.frameCount(), before + 2);
     system_->SetRenderEveryFrame(false);
     system_->RenderNow();
     EXPECT_EQ(r.frameCount(), before + 3);
+}
+
+// A frame that would draw what is on the screen already is left undrawn, until anything it draws
+// changes: a place, a colour, an object shown or hidden.
+TEST_F(WorldPassTest, AnUnchangedFrameIsNotDrawnAgain) {
+    engine::Renderer& r = renderer();
+    system_->SetRenderEveryFrame(true);
+    QuadRenderer& quad = Quad("still", {0, 0}, {4, 4}, kBlue);
+    engine_.loop().Frame(0.02f);
+    const uint64_t drawn = r.frameCount();
+    const uint64_t skipped = r.stats().framesSkipped;
+    for (int i = 0; i < 5; ++i) engine_.loop().Frame(0.02f);
+    EXPECT_EQ(r.frameCount(), drawn);
+    EXPECT_EQ(r.stats().framesSkipped, skipped + 5);
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            quad.transform().SetLocalPosition({0.5f, 0, 0});
+        },
+        [&] { quad.color = kRed; },
+        [&] { quad.sceneObject().SetActive(false); },
+        [&] { quad.sceneObject().SetActive(true); },
+        [&] {
+            quad.size = {5, 4};
+        },
+    };
+    uint64_t expected = drawn;
+    for (const auto& change : changes) {
+        change();
+        engine_.loop().Frame(0.02f);
+        EXPECT_EQ(r.frameCount(), ++expected) << "a change is drawn";
+        engine_.loop().Frame(0.02f);
+        EXPECT_EQ(r.frameCount(), expected) << "and then left alone";
+    }
+    EXPECT_EQ(r.ReadPixel(r.width() / 2, r.height() / 2).r, kRed.r)
+        << "the last drawn frame is the current one";
+    system_->SetSkipUnchangedFrames(false);
+    engine_.loop().Frame(0.02f);
+    EXPECT_EQ(r.frameCount(), expected + 1);
 }
 
 TEST_F(WorldPassTest, ServicesLiveAsLongAsTheSystem) {
