@@ -20,6 +20,7 @@
 #include "game/Main/FontLists.h"
 #include "game/Video/SubtitleTrack.h"
 #include "game/Video/VidoeSetup.h"
+#include "tests/scenarios/ScenarioRunner.h"
 #include "tests/scenarios/SessionFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -505,6 +506,59 @@ TEST_F(Lecture, ThePictureKeepsItsShapeWhenTheWindowIsResized) {
     Tap("Canvas/ClickTransparency");
     const auto& panel = Comp<engine::RectTransform>("Canvas/VideoButtons");
     EXPECT_NEAR(panel.anchorMax().y, (pic[0].y + (pic[1].y - pic[0].y) * 0.95f) / 720, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+// Scene objects carry the names of the fields that refer to them, and buttons the names of
+// their operations, so that scripts can name them.
+TEST_F(Lecture, ObjectsAreNamedAfterTheirFieldsAndOperations) {
+    Launch("PlayVideo", "1_1");
+    for (const char* path : {"VidoeSetup",
+                             "VideoPlayerNow",
+                             "Canvas/VideoPicture",
+                             "Canvas/ClickTransparency",
+                             "Canvas/Subtitle",
+                             "Canvas/Subtitle/SubtitleBox",
+                             "Canvas/Subtitle/SubtitleBox/SubtitleText",
+                             "Canvas/Subtitle/SubtitleBox/SubtitleTextRTL",
+                             "Canvas/VideoButtons",
+                             "Canvas/VideoButtons/ClickBack",
+                             "Canvas/VideoButtons/ClickReplay",
+                             "Canvas/VideoButtons/ClickPrev",
+                             "Canvas/VideoButtons/ClickNext",
+                             "Canvas/VideoButtons/ClickPlay",
+                             "Canvas/DecisionPlayCar",
+                             "Canvas/DecisionPlayCar/DecisionParkingBoxText",
+                             "Canvas/DecisionPlayCar/ClickDecisionPlayCarYes",
+                             "Canvas/DecisionPlayCar/ClickDecisionPlayCarYes/DecisionParkingYesText",
+                             "Canvas/DecisionPlayCar/ClickDecisionPlayCarNo",
+                             "Canvas/DecisionPlayCar/ClickDecisionPlayCarNo/DecisionParkingNoText"}) {
+        EXPECT_NE(Find(path), nullptr) << path;
+    }
+}
+
+using LectureProgram = scenario::Run;
+
+// The program itself, scripted: a lesson of one clip, paused by a tap, next, and yes.
+TEST_F(LectureProgram, AScriptTapsThroughTheDialogToDriving) {
+    WriteFile("script.json", R"([{"t":2,"tap":"ClickTransparency"},{"t":2.5,"tap":"ClickNext"},
+        {"t":2.7,"dump":")" + Path("dialog.json") +
+                                 R"("},{"t":3,"tap":"ClickDecisionPlayCarYes"}])");
+    auto r = Headless("--scene PlayVideo --stage 2_3 --seconds 4 --script " + Path("script.json") +
+                      " --dump-state " + Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto dialog = ReadJson("dialog.json");
+    ASSERT_TRUE(dialog.is_object()) << r.output;
+    EXPECT_EQ(dialog["scene"], "PlayVideo");
+    bool dialogShown = false;
+    for (const auto& o : dialog["objects"])
+        dialogShown = dialogShown || o["path"] == "Canvas/DecisionPlayCar";
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(ReadJson("end.json")["scene"], "PlayCar");
+    EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
 }
 
 }  // namespace
