@@ -43,6 +43,23 @@ void BM_DrivingFrame2636x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_DrivingFrame2636x1080)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// The same frames drawn as they were before the drawing savings: the frame cleared twice (by
+// the renderer, then by the camera's background), the tracks drawn whole, every frame drawn.
+void BM_DrivingFrame2636x1080AsBefore(benchmark::State& state) {
+    auto session = DrivingSession("3_6", true);
+    session->render().SetRenderEveryFrame(true);
+    session->render().SetSkipUnchangedFrames(false);
+    session->render().renderer().SetClearEachFrame(true);
+    for (const char* name : {"LineRenderer_1", "LineRenderer_2"}) {
+        if (engine::SceneObject* o = session->engine().scenes().FindObject(name))
+            if (auto* line = o->GetComponent<engine::LineRenderer>()) line->cacheDrawn = false;
+    }
+    session->Run(2.0);
+    for (auto _ : state) session->Frame(kDt);
+    state.SetLabel(session->engine().scenes().activeScene()->name());
+}
+BENCHMARK(BM_DrivingFrame2636x1080AsBefore)->Unit(benchmark::kMillisecond)->Iterations(600);
+
 // The same frames without drawing: the game's own work per frame.
 void BM_DrivingFrameNoRender(benchmark::State& state) {
     auto session = DrivingSession("3_6", true);

@@ -121,7 +121,9 @@ SceneObject& Button(engine::Scene& scene, SceneObject& parent, const std::string
     SceneObject& b = CreateUi(scene, name, parent, {anchorMin, anchorMax, {0, 0}, {0, 0}});
     AddImage(b, SpriteNamed("button_plain"));
     SceneObject& label = CreateUi(scene, "Label", b, {{0.08f, 0.1f}, {0.92f, 0.9f}, {0, 0}, {0, 0}});
-    AddLabel(label, text, fontSize, kText);
+    auto& l = AddLabel(label, text, fontSize, kText);
+    l.font = GameTextFont();
+    l.autoSize = true;
     return b;
 }
 
@@ -175,10 +177,14 @@ void BuildDriveReplayScene(engine::Scene& scene) {
     std::string titleText = GameText("replay_title");
     if (ProgressBook::IsLesson(stage)) titleText += ": " + GameText("lesson_" + stage);
     auto& titleLabel = AddLabel(title, titleText, textSize, kText);
+    titleLabel.font = GameTextFont();
+    titleLabel.autoSize = true;
     titleLabel.alignment = engine::TextAlign::Left;
     SceneObject& outcome =
         CreateUi(scene, "ReplayOutcome", bar, {{0.45f, 0.1f}, {0.82f, 0.9f}, {0, 0}, {0, 0}});
     auto& outcomeLabel = AddLabel(outcome, "", textSize, kText);
+    outcomeLabel.font = GameTextFont();
+    outcomeLabel.autoSize = true;
     SceneObject& time = CreateUi(scene, "ReplayTime", bar, {{0.82f, 0.1f}, {0.98f, 0.9f}, {0, 0}, {0, 0}});
     auto& timeLabel = AddLabel(time, "", textSize, kText);
     timeLabel.alignment = engine::TextAlign::Right;

@@ -272,10 +272,15 @@ void BuildMainMenuScene(engine::Scene& scene) {
     SceneObject& wheelPanel = Panel(b, canvas, "SelectFirstSteeringWheelPosition");
     auto& wheelSide = wheelPanel.AddComponent<SetFirstHandlePosition>();
     PanelTitle(b, wheelPanel, "WheelSideTitle", "wheel_side_title", {0.1f, 0.8f}, {0.9f, 0.94f});
-    b.Button("SetSteeringWheelPositionLeft", wheelPanel, MenuBuild::Span({0.12f, 0.12f}, {0.48f, 0.74f}),
-             "wheel_side_left", [&wheelSide] { wheelSide.SetSteeringWheelPositionLeft(); });
-    b.Button("SetSteeringWheelPositionRight", wheelPanel, MenuBuild::Span({0.52f, 0.12f}, {0.88f, 0.74f}),
-             "wheel_side_right", [&wheelSide] { wheelSide.SetSteeringWheelPositionRight(); });
+    // The pictures keep their shape on any screen; the whole box takes the tap.
+    SceneObject& wheelLeft =
+        b.Button("SetSteeringWheelPositionLeft", wheelPanel, MenuBuild::Span({0.12f, 0.12f}, {0.48f, 0.74f}),
+                 "wheel_side_left", [&wheelSide] { wheelSide.SetSteeringWheelPositionLeft(); });
+    wheelLeft.GetComponent<engine::Image>()->preserveAspect = true;
+    SceneObject& wheelRight =
+        b.Button("SetSteeringWheelPositionRight", wheelPanel, MenuBuild::Span({0.52f, 0.12f}, {0.88f, 0.74f}),
+                 "wheel_side_right", [&wheelSide] { wheelSide.SetSteeringWheelPositionRight(); });
+    wheelRight.GetComponent<engine::Image>()->preserveAspect = true;
 
     // Car colour: the preview in its bay, ten swatches and OK.
     SceneObject& colorPanel = Panel(b, canvas, "SettingCarColor");

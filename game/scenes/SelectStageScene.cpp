@@ -54,7 +54,7 @@ engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, 
 // set from the right.
 SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& name, bool rtl,
                        SceneObject* rows[3]) {
-    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.725f, 0.4f}, {0.975f, 0.86f}));
+    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.75f, 0.4f}, {0.985f, 0.86f}));
     AddImage(box, SpriteNamed(rtl ? "lesson_box_rtl" : "lesson_box")).raycastTarget = false;
     box.SetActive(false);
     const char* names[3] = {"LecturBoxLow1Text", "LecturBoxLow2Text", "LecturBoxLow3Text"};
@@ -97,7 +97,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
         const float top = 0.82f - 0.265f * static_cast<float>(g);
         const float bottom = top - 0.245f;
         SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
-                                      MenuBuild::Span({0.02f, bottom}, {0.71f, top}));
+                                      MenuBuild::Span({0.015f, bottom}, {0.74f, top}));
         AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
         SceneObject& groupName =
             CreateUi(scene, "LessonGroupName", group, MenuBuild::Span({0.012f, 0.08f}, {0.158f, 0.92f}));
@@ -117,7 +117,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
                 CreateUi(scene, "Number", button, MenuBuild::Span({0.08f, 0.6f}, {0.92f, 0.92f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.19f}, {0.93f, 0.6f}));
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.04f, 0.19f}, {0.96f, 0.6f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk);
             if (!firstButton) firstButton = &button;
             // The player's progress on the lesson: a tick once cleared with the best time below the
@@ -150,7 +150,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
 
     // Free parking, with its caption in both directions (only one is ever filled and shown).
     SceneObject& free =
-        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.745f, 0.08f}, {0.955f, 0.34f}),
+        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.765f, 0.08f}, {0.97f, 0.34f}),
                  "button_free_parking", [&setup] { setup.ClickStageFreeParking(); });
     // Both start empty, so the variant not in use never shows over the other; the parking sign
     // on the button says what it is even when no file has a caption.

@@ -101,8 +101,8 @@ struct MenuShots : scenario::Session {
             EXPECT_LE(need.x, bw + 1) << where << " needs " << need.x << " of " << bw;
             EXPECT_LE(need.y, bh + 1) << where << " needs " << need.y << " of " << bh;
             if (style.wrap && breaksWords) ExpectWholeWords(r, text, drawn, style, bw, where);
-            // Readable: not shrunk below 14 pixels on a 1080-line screen.
-            EXPECT_GE(size, 14.0f * h / 1080 - 0.5f) << where;
+            // Readable: not shrunk below 14 pixels on a 1080-line screen, nor below 11 on any.
+            EXPECT_GE(size, std::max(11.0f, 14.0f * h / 1080) - 0.5f) << where;
             for (const Shown& s : shown) EXPECT_FALSE(s.box.Overlaps(b)) << where << " overlaps " << s.path;
             // Nor may it reach over a button it does not belong to.
             for (auto* button : game->engine().scenes().FindObjectsOfType<engine::Button>()) {
@@ -125,7 +125,7 @@ struct MenuShots : scenario::Session {
 };
 
 const char* const kLanguages[] = {"english", "arabic", "hindi", "korean", "japanese", "thai", "russian"};
-const std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}};
+const std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1280, 720}};
 
 std::string SizeName(std::pair<int, int> s) {
     return std::to_string(s.first) + "x" + std::to_string(s.second);
