@@ -131,7 +131,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
             b.Label(best, "", 24, kInk);
             best.SetActive(false);
             SceneObject& next =
-                CreateUi(scene, "Next", button, MenuBuild::Span({0.22f, 0.045f}, {0.78f, 0.18f}));
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.02f}, {0.88f, 0.185f}));
             AddImage(next, nullptr, kAccent).raycastTarget = false;
             SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
             TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29));
