@@ -406,7 +406,11 @@ void VidoeSetup::ShowSubtitle() {
     if (match->offset == 0 && subtitleShowNow) return;
     const size_t k = match->entry;
     if (auto* rect = subtitleObject->GetComponent<engine::RectTransform>()) {
-        rect->SetAnchors({anchorXMin[k], GetNewBottomYAnchor(anchorYMin[k])}, {anchorXMax[k], anchorYMax[k]});
+        // Both edges are fractions of the picture: with the top edge taken as a fraction of the
+        // screen, a letterboxed picture (any screen narrower than the reference) squeezed the box
+        // to a sliver that no text fits. On the reference shape both mappings are the same.
+        rect->SetAnchors({anchorXMin[k], GetNewBottomYAnchor(anchorYMin[k])},
+                         {anchorXMax[k], GetNewBottomYAnchor(anchorYMax[k])});
     }
     SetsubtitleText(match->offset);
     subtitleObject->SetActive(true);

@@ -16,10 +16,13 @@ namespace game {
 
 void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
     const float k = engine::Canvas::ScreenSize().y / 1080.0f;
-    // Beside the lever, below the top edge: clear of the controls and of the home button on
-    // either side of the screen.
-    engine::SceneObject& legend = CreateUi(scene, "KeyLegend", canvas,
-                                           {{0, 1}, {0, 1}, {500 * k, -24 * k}, {720 * k, 280 * k}, {0, 1}});
+    // On the pedals' side, above them and below the countdown: clear of the lever, the home
+    // button, the pop-up arrow at the top and the hold countdown, whichever side the wheel is on.
+    const bool wheelLeft = DataManager::Instance()->GetSteeringWheelPosition() != "right";
+    const float side = wheelLeft ? 1.0f : 0.0f;
+    engine::SceneObject& legend = CreateUi(
+        scene, "KeyLegend", canvas,
+        {{side, 0.62f}, {side, 0.62f}, {(wheelLeft ? -24 : 24) * k, 0}, {720 * k, 280 * k}, {side, 1}});
     AddImage(legend, nullptr, engine::Color::RGBA8(16, 20, 28, 180)).raycastTarget = false;
 
     engine::SceneObject& title =

@@ -1,3 +1,4 @@
+#include <algorithm>
 // The lecture scene "PlayVideo" played headless on the simulated clock, with real decoding of
 // the clips the build films: the playlist, the control panel, the decision dialog, and the
 // subtitles against their own timing files.
@@ -344,6 +345,25 @@ TEST_F(Lecture, FontSizeAndPaddingShrinkOnlyOnScreensLowerThan1080) {
         EXPECT_FLOAT_EQ(group.padding.top, c.padding);
         EXPECT_FLOAT_EQ(group.padding.bottom, c.padding);
         EXPECT_FLOAT_EQ(group.padding.right, c.padding);
+    }
+}
+
+// On a screen narrower than the picture's shape the picture is letterboxed; the subtitle box
+// keeps its share of the picture, so its text fits at the smaller font as it does on the
+// reference screen.
+TEST_F(Lecture, OnALetterboxedScreenTheSubtitleBoxStillHoldsItsText) {
+    for (auto size : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2636, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+        Launch("PlayVideo", "1_1", size);
+        for (int i = 0; i < 12 * 60 && !Get("Canvas/Subtitle").activeSelf(); ++i) Frames(1);
+        ASSERT_TRUE(Get("Canvas/Subtitle").activeSelf());
+        Frames(1);
+        const auto& label = Comp<engine::TextLabel>("Canvas/Subtitle/SubtitleBox/SubtitleText");
+        ASSERT_FALSE(label.text.empty());
+        const auto c = Corners("Canvas/Subtitle/SubtitleBox/SubtitleText");
+        const float lines = 1.0f + static_cast<float>(std::count(label.text.begin(), label.text.end(), '\n'));
+        // Each line needs about 1.3 times the font size.
+        EXPECT_GE(c[1].y - c[0].y, lines * 1.3f * static_cast<float>(label.fontSize)) << label.text;
     }
 }
 
