@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/video/VideoPlayer.h"
@@ -10,13 +12,26 @@
 #include "game/scenes/SceneRegistry.h"
 
 namespace app {
+namespace {
+
+// The learning aids' files lie beside the preference file. When that "file" is a device or a
+// pipe (the null device, say), there is no folder of the player's to write into: the aids then
+// use the same refused path, so their store keeps its values in memory and creates nothing.
+std::string LearningFilePath(const std::string& prefsPath, std::string (*beside)(const std::string&)) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(prefsPath, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return prefsPath;
+    return beside(prefsPath);
+}
+
+}  // namespace
 
 GameSession::GameSession(const Config& config)
     : config_(config),
       data_(config.dataDir),
       prefs_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
-      progress_(game::ProgressBook::PathBeside(prefs_.path())),
-      learning_(game::LearningSettings::PathBeside(prefs_.path())),
+      progress_(LearningFilePath(prefs_.path(), game::ProgressBook::PathBeside)),
+      learning_(LearningFilePath(prefs_.path(), game::LearningSettings::PathBeside)),
       settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
                                                                           : config.servicesFile)) {
     platform_.SetKind(config.platform);

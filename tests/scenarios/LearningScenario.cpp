@@ -1,6 +1,8 @@
 // What the game keeps of each attempt: the lesson's progress, the drive for the replay, and the
 // guide lines drawn from the car's own turning law.
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +334,32 @@ TEST_F(Learning, TheOptionsSwitchTheAidsAndTheDrivingSceneFollows) {
     Frames(2);
     EXPECT_TRUE(Get("GuideLines/GuideLineLeft").activeSelf());
     EXPECT_EQ(book().Get(dm().satageNow).attempts, 0);  // progress was switched off
+}
+
+}  // namespace
+
+namespace {
+
+// A preference "file" that is a pipe leaves the folder around it alone: nothing of the learning
+// aids is created beside it, and the attempt is still counted for this run.
+TEST_F(Learning, BesideAPreferencePipeNothingIsCreated) {
+    const std::string fifo = (dir / "prefs.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    app::GameSession::Config c;
+    c.headless = true;
+    c.dataDir = DS_DATA_DIR;
+    c.prefsFile = fifo;
+    c.network = false;
+    game = std::make_unique<app::GameSession>(c);
+    ASSERT_TRUE(game->ok());
+    ASSERT_TRUE(game->Start("PlayCar", "1_1"));
+    Frames(3);
+    EXPECT_EQ(book().Get("1_1").attempts, 1);
+    game::LearningSettings& settings = game->learningSettings();
+    settings.Set(game::LearningSettings::Aid::GuideLines, true);
+    EXPECT_TRUE(settings.Get(game::LearningSettings::Aid::GuideLines));
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string(), "prefs.fifo") << "created " << e.path();
 }
 
 }  // namespace
