@@ -16,11 +16,11 @@ namespace {
 
 // The learning aids' files lie beside the preference file. When that "file" is a device or a
 // pipe (the null device, say), there is no folder of the player's to write into: the aids then
-// use the same refused path, so their store keeps its values in memory and creates nothing.
+// keep their values in memory only and create nothing (the preference store has said why).
 std::string LearningFilePath(const std::string& prefsPath, std::string (*beside)(const std::string&)) {
     std::error_code ec;
     const auto status = std::filesystem::status(prefsPath, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return prefsPath;
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "";
     return beside(prefsPath);
 }
 

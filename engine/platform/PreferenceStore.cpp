@@ -93,7 +93,9 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path) : path_(FollowLinks(path)) {
+PreferenceStore::PreferenceStore(std::string path) : path_(path.empty() ? path : FollowLinks(path)) {
+    // No path: a store that lives in memory only, for a run that has nowhere to keep it.
+    if (path_.empty()) return;
     if (path_ != path) Log::Info("preferences file " + path + " is a link to " + path_);
     Load();
 }
@@ -125,7 +127,7 @@ void PreferenceStore::Load() {
             // A device, a FIFO or a folder is not ours to move or replace.
             refused_ = true;
             Log::Warning("preferences file " + path_ + " " + error +
-                       "; it is left alone and the settings are kept in memory only");
+                         "; it is left alone and the settings are kept in memory only");
             return;
         case InputFile::Failure::TooLarge:
             SetAside(error);
@@ -201,7 +203,7 @@ bool PreferenceStore::SetAside(const std::string& reason) {
         refused_ = true;
         setAsidePending_ = false;
         Log::Warning("preferences file " + path_ + " is " + InputFile::KindName(own.st_mode) +
-                   ", not a regular file; it is left alone and the settings are kept in memory only");
+                     ", not a regular file; it is left alone and the settings are kept in memory only");
         return false;
     }
     std::string aside = path_ + ".damaged";
@@ -274,6 +276,7 @@ nlohmann::json PreferenceStore::ToJson() const {
 }
 
 bool PreferenceStore::WriteFile() {
+    if (path_.empty()) return true;
     auto fail = [this](const std::string& why) {
         ++failedWrites_;
         unsaved_ = true;

@@ -20,7 +20,8 @@ class PreferenceStore {
 public:
     static constexpr size_t kMaxFileBytes = 1u << 20;
 
-    // Loads `path` now; a missing file is an empty store and is created by the first change.
+    // Loads `path` now; a missing file is an empty store and is created by the first change. An
+    // empty path gives a store kept in memory only, which reads and writes nothing.
     explicit PreferenceStore(std::string path);
 
     // SDL's per-user data directory + "prefs.json"; "./prefs.json" (with a warning) without one.
