@@ -8,28 +8,20 @@
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/AttemptRecorder.h"
 #include "game/Learning/DriveRecord.h"
+#include "game/Learning/LearningFiles.h"
 #include "game/Learning/LearningSettings.h"
 #include "game/Main/GameTexts.h"
 
 namespace game {
-namespace {
-
-std::string Fill(std::string text, const std::string& field, const std::string& value) {
-    const size_t at = text.find(field);
-    if (at != std::string::npos) text.replace(at, field.size(), value);
-    return text;
-}
-
-}  // namespace
 
 std::string AttemptSummary::TextFor(const DriveRecord& record) {
     char seconds[32];
     const float t =
         record.outcome == DriveRecord::Outcome::Crashed ? record.crash.timeSec : record.durationSec;
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(t));
-    std::string text = Fill(GameText("summary_time"), "{seconds}", seconds);
+    std::string text = FillField(GameText("summary_time"), "{seconds}", seconds);
     if (record.outcome == DriveRecord::Outcome::Crashed && !record.hitWhat.empty())
-        text += "\n" + Fill(GameText("summary_hit"), "{what}", GameText("hit_" + record.hitWhat));
+        text += "\n" + FillField(GameText("summary_hit"), "{what}", GameText("hit_" + record.hitWhat));
     return text;
 }
 

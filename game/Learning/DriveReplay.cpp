@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/DriveRecord.h"
+#include "game/Learning/LearningFiles.h"
 #include "game/Main/GameTexts.h"
 
 namespace game {
@@ -18,12 +19,6 @@ namespace {
 std::string Seconds(float s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", static_cast<double>(s));
-    return text;
-}
-
-std::string Replace(std::string text, const std::string& field, const std::string& value) {
-    const size_t at = text.find(field);
-    if (at != std::string::npos) text.replace(at, field.size(), value);
     return text;
 }
 
@@ -36,16 +31,16 @@ void DriveReplay::Start() {
         if (record) {
             switch (record->outcome) {
                 case DriveRecord::Outcome::Cleared:
-                    text = Replace(GameText("replay_cleared"), "{seconds}", Seconds(record->durationSec));
+                    text = FillField(GameText("replay_cleared"), "{seconds}", Seconds(record->durationSec));
                     break;
                 case DriveRecord::Outcome::Crashed:
-                    text = Replace(GameText("replay_crashed"), "{seconds}", Seconds(record->crash.timeSec));
+                    text = FillField(GameText("replay_crashed"), "{seconds}", Seconds(record->crash.timeSec));
                     if (!record->hitWhat.empty())
-                        text += "  " + Replace(GameText("summary_hit"), "{what}",
-                                               GameText("hit_" + record->hitWhat));
+                        text += "  " + FillField(GameText("summary_hit"), "{what}",
+                                                 GameText("hit_" + record->hitWhat));
                     break;
                 case DriveRecord::Outcome::Left:
-                    text = Replace(GameText("replay_left"), "{seconds}", Seconds(record->durationSec));
+                    text = FillField(GameText("replay_left"), "{seconds}", Seconds(record->durationSec));
                     break;
             }
         }

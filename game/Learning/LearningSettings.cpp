@@ -1,19 +1,15 @@
 #include "game/Learning/LearningSettings.h"
 
-#include <filesystem>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/Learning/LearningFiles.h"
 
 namespace game {
 
 LearningSettings::LearningSettings(const std::string& path) : store_(path) {}
 
 std::string LearningSettings::PathBeside(const std::string& prefsPath) {
-    namespace fs = std::filesystem;
-    fs::path p(prefsPath);
-    const std::string stem = p.has_extension() ? p.stem().string() : p.filename().string();
-    return (p.parent_path() / (stem + ".settings.json")).string();
+    return LearningFileBeside(prefsPath, "settings");
 }
 
 LearningSettings* LearningSettings::Current() {

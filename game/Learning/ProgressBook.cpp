@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "game/Learning/LearningFiles.h"
 #include "game/StageGame/StartSetUp.h"
 
 namespace game {
@@ -23,10 +23,7 @@ std::string Key(const std::string& stage, const char* field) {
 ProgressBook::ProgressBook(const std::string& path) : store_(path) {}
 
 std::string ProgressBook::PathBeside(const std::string& prefsPath) {
-    namespace fs = std::filesystem;
-    fs::path p(prefsPath);
-    const std::string stem = p.has_extension() ? p.stem().string() : p.filename().string();
-    return (p.parent_path() / (stem + ".progress.json")).string();
+    return LearningFileBeside(prefsPath, "progress");
 }
 
 ProgressBook* ProgressBook::Current() {

@@ -8,6 +8,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
 #include "game/Learning/DriveRecord.h"
+#include "game/Learning/LearningFiles.h"
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
 #include "game/Main/GameTexts.h"
@@ -36,10 +37,7 @@ void StageProgressMarks::Start() {
             if (auto* text = label->GetComponent<engine::TextLabel>(); text && p.bestClearMs > 0) {
                 char seconds[32];
                 std::snprintf(seconds, sizeof seconds, "%.1f", p.bestClearMs / 1000.0);
-                std::string t = GameText("progress_best");
-                const size_t at = t.find("{seconds}");
-                if (at != std::string::npos) t.replace(at, 9, seconds);
-                text->text = t;
+                text->text = FillField(GameText("progress_best"), "{seconds}", seconds);
             }
         }
         if (i < suggestedObjects.size()) SetActive(suggestedObjects[i], stage == suggested);
