@@ -9,6 +9,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/PrivacyOptions.h"
 
 namespace game {
 namespace {
@@ -96,19 +97,7 @@ void GDRPConsent::SetAdInitAndLoadStartSetup() {
 }
 
 void GDRPConsent::ShowPrivacyOptionsForm(Completion onComplete) {
-    engine::ConsentService* consent = engine::ConsentService::Current();
-    if (!consent) {
-        if (onComplete) onComplete(std::string("the consent service is not running"));
-        return;
-    }
-    consent->ShowPrivacyOptionsForm([onComplete = std::move(onComplete)](const engine::FormError* error) {
-        if (!onComplete) return;
-        if (error) {
-            onComplete(error->message);
-        } else {
-            onComplete(std::nullopt);
-        }
-    });
+    ShowPrivacyOptionsFormThen(std::move(onComplete));
 }
 
 void GDRPConsent::OpenPrivacyOptions() {

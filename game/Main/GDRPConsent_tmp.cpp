@@ -4,6 +4,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/ConsentService.h"
 #include "engine/ui/Button.h"
+#include "game/Main/PrivacyOptions.h"
 
 namespace game {
 namespace {
@@ -71,19 +72,7 @@ void GDRPConsent_tmp::GatherConsent(Completion onComplete) {
 }
 
 void GDRPConsent_tmp::ShowPrivacyOptionsForm(Completion onComplete) {
-    engine::ConsentService* consent = engine::ConsentService::Current();
-    if (!consent) {
-        if (onComplete) onComplete(std::string("the consent service is not running"));
-        return;
-    }
-    consent->ShowPrivacyOptionsForm([onComplete = std::move(onComplete)](const engine::FormError* error) {
-        if (!onComplete) return;
-        if (error) {
-            onComplete(error->message);
-        } else {
-            onComplete(std::nullopt);
-        }
-    });
+    ShowPrivacyOptionsFormThen(std::move(onComplete));
 }
 
 void GDRPConsent_tmp::OpenPrivacyOptions() {
