@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 #include "game/Main/StartSetup.h"
 
 namespace game {
@@ -20,16 +21,37 @@ void MainMenu::OnEnable() {
     }
 }
 
+void MainMenu::Update() {
+    if (!BackKeyWentDown() || leaving) return;
+    // Back on Android asks before the game ends; a desktop window has its own close button.
+    if (engine::Platform::Current().kind() != engine::PlatformKind::Android || !quitDialogObject) return;
+    quitDialogObject->SetActive(!quitDialogObject->activeSelf());
+}
+
+void MainMenu::ClickQuitYes() {
+    if (quitDialogObject) quitDialogObject->SetActive(false);
+    QuitGame();
+}
+
+void MainMenu::ClickQuitNo() {
+    if (quitDialogObject) quitDialogObject->SetActive(false);
+}
+
 void MainMenu::PerformGameStart() {
+    if (leaving) return;
+    leaving = true;
     DataManager::Instance()->SetAdCount(1);
     StartTask(FadeOutMainAudioAndPerformMenu("start"));
 }
 
 void MainMenu::QuitGame() {
+    if (leaving) return;
+    leaving = true;
     StartTask(FadeOutMainAudioAndPerformMenu("quit"));
 }
 
 void MainMenu::PerformOption() {
+    if (leaving) return;
     if (mainMenuObject) mainMenuObject->SetActive(false);
     if (startSetupObject) {
         if (auto* setup = startSetupObject->GetComponent<StartSetup>()) setup->SetMainBackground("option");
@@ -38,6 +60,7 @@ void MainMenu::PerformOption() {
 }
 
 void MainMenu::PerformCredit() {
+    if (leaving) return;
     if (mainMenuObject) mainMenuObject->SetActive(false);
     if (startSetupObject) {
         if (auto* setup = startSetupObject->GetComponent<StartSetup>()) setup->SetMainBackground("option");

@@ -48,6 +48,7 @@ public:
     std::vector<engine::SpritePtr> fisrtButtonImg;
 
     void Start() override;
+    void Update() override;
 
     void ClickStage1_1();
     void ClickStage1_2();
@@ -76,6 +77,8 @@ private:
     engine::FrameTask PerformInterstitialAdmob();
 
     std::vector<std::string> diaLogueSelectStage;
+    // A scene load has been asked for; Back asks for none more.
+    bool leaving = false;
 };
 
 }  // namespace game

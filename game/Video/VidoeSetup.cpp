@@ -17,6 +17,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 #include "game/Main/ContentFile.h"
 #include "game/Main/ContentText.h"
 #include "game/Video/SubtitleTrack.h"
@@ -115,6 +116,11 @@ void VidoeSetup::Start() {
 }
 
 void VidoeSetup::Update() {
+    // Back leaves the lecture as the panel's back button does, in whatever state it is.
+    if (BackKeyWentDown() && !leaving) {
+        ClickBack();
+        return;
+    }
     if (!videoPlayerNow || !videoPlayerNow->isPlaying()) return;
     playTimeNow = videoPlayerNow->time();
     ShowSubtitle();

@@ -137,6 +137,22 @@ void BuildMainMenuScene(engine::Scene& scene) {
         "QuitGame", mainPanel, column, "button_menu", [&mainMenu] { mainMenu.QuitGame(); },
         "ExitMenuButtonText", "Exit", 54);
 
+    // Android's Back asks before the game ends; the dialog takes every tap while it shows.
+    const Vec2 quitSize{1000 * b.k, 560 * b.k};
+    SceneObject& quitDialog = MenuBuild::ModalDialog(scene, "QuitDialog", mainPanel, quitSize, "menu_panel");
+    SceneObject& quitQuestion = CreateUi(scene, "QuitQuestionText", quitDialog,
+                                         MenuBuild::PanelPart(quitSize, {0.08f, 0.5f}, {0.92f, 0.9f}));
+    b.Wrapped(quitQuestion, "", 60);
+    quitQuestion.AddComponent<GameTextLabel>().key = "quit_question";
+    const float quitButton = 150 * b.k;
+    b.Button("ClickQuitNo", quitDialog, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-0.17f * quitSize.x, -0.2f * quitSize.y},
+                                        {quitButton, quitButton}},
+             "button_cancel", [&mainMenu] { mainMenu.ClickQuitNo(); });
+    b.Button("ClickQuitYes", quitDialog, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.17f * quitSize.x, -0.2f * quitSize.y},
+                                         {quitButton, quitButton}},
+             "button_ok", [&mainMenu] { mainMenu.ClickQuitYes(); });
+    quitDialog.SetActive(false);
+
     // Options.
     SceneObject& optionPanel = Panel(b, canvas, "OptionMenu");
     auto& options = optionPanel.AddComponent<OptionMenu>();
@@ -330,6 +346,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     mainMenu.optionMenuObject = &optionPanel;
     mainMenu.creditMenuObject = &creditPanel;
     mainMenu.mainMusicAudio = &mainMusicAudio;
+    mainMenu.quitDialogObject = &quitDialog;
 
     credits.startSetupObject = &setupObj;
     credits.mainMenuObject = &mainPanel;

@@ -67,4 +67,80 @@ TEST_F(MenuFlow, LectureDialogTakesEveryTap) {
     EXPECT_TRUE(Shown(end, "Canvas/DecisionPlayCar"));
 }
 
+// Start pressed twice and Options pressed during the fade: one ad counted, the menu left as it
+// was, the music fading on, and the selection screen reached.
+TEST_F(MenuFlow, StartHappensOnce) {
+    WriteFile("prefs.json", R"({"first_start": "false", "ad_count": 0})");
+    auto r = Play(R"([{"t":0.5,"tap":"PerformGameStart"},{"t":0.55,"tap":"PerformGameStart"},
+        {"t":0.6,"tap":"PerformOption"},{"t":0.65,"tap":"PerformCredit"},
+        {"t":0.75,"dump":")" + Path("fade.json") + R"("}])",
+                  "--network off --seconds 1.5 --dump-state " + Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto fade = ReadJson("fade.json");
+    ASSERT_TRUE(fade.is_object()) << r.output;
+    EXPECT_EQ(fade["prefs"]["ad_count"], 1);
+    EXPECT_TRUE(Shown(fade, "Canvas/MainMenu"));
+    EXPECT_FALSE(Shown(fade, "Canvas/OptionMenu"));
+    EXPECT_FALSE(Shown(fade, "Canvas/CreditMenu"));
+    EXPECT_LT(Audio(fade, "Audio/MainMusicAudio")["volume"].get<double>(), 0.75);
+    const auto end = ReadJson("end.json");
+    EXPECT_EQ(end["scene"], "SelectStage");
+    EXPECT_EQ(end["prefs"]["ad_count"], 1);
+}
+
+// Back on each screen: the lecture to the selection screen, the selection screen to the main
+// menu; on the main menu nothing on the desktop.
+TEST_F(MenuFlow, BackLeavesEachScreen) {
+    struct Case {
+        const char* args;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"--scene PlayVideo --stage 2_1", "SelectStage"},
+                          Case{"--scene PlayVideo --stage 1_2", "SelectStage"},
+                          Case{"--scene SelectStage", "MainMenu"}, Case{"", "MainMenu"}}) {
+        SCOPED_TRACE(c.args);
+        WriteFile("prefs.json", R"({"first_start": "false", "ad_count": 0})");
+        auto r = Play(R"([{"t":1,"key":"escape"}])", std::string(c.args) + " --network off --seconds 1.5 --dump-state " +
+                                                         Path("end.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto end = ReadJson("end.json");
+        EXPECT_EQ(end["scene"], c.scene);
+        EXPECT_EQ(end["prefs"]["ad_count"], 0) << "only the driving scene's Back counts an ad";
+        EXPECT_FALSE(Shown(end, "Canvas/MainMenu/QuitDialog"));
+        if (std::string(c.scene) == "MainMenu") {
+            EXPECT_TRUE(Shown(end, "Canvas/MainMenu"));
+        }
+    }
+}
+
+// Back on Android's main menu asks first: no keeps the game, Back again asks again, yes ends it.
+TEST_F(MenuFlow, BackOnAndroidsMainMenuAsksBeforeQuitting) {
+    WriteFile("prefs.json", R"({"first_start": "false"})");
+    auto r = Play(R"([{"t":1,"key":"escape"},{"t":1.2,"dump":")" + Path("asked.json") + R"("},
+        {"t":1.5,"down":[1318,170],"finger":1},{"t":1.55,"up":1},
+        {"t":1.7,"dump":")" + Path("tapped.json") + R"("},
+        {"t":2,"tap":"ClickQuitNo"},{"t":2.2,"dump":")" + Path("kept.json") + R"("},
+        {"t":2.5,"key":"escape"},{"t":2.8,"tap":"ClickQuitYes"}])",
+             "--platform android --network off --seconds 6 --dump-state " + Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto asked = ReadJson("asked.json");
+    ASSERT_TRUE(asked.is_object()) << r.output;
+    EXPECT_TRUE(Shown(asked, "Canvas/MainMenu/QuitDialog"));
+    EXPECT_EQ(MenuFlow::Object(asked, "Canvas/MainMenu/QuitDialog/QuitQuestionText")["text"], "Quit the game?");
+    // A tap beside the dialog, on the exit button beneath it, reaches nothing.
+    const auto tapped = ReadJson("tapped.json");
+    EXPECT_EQ(tapped["scene"], "MainMenu");
+    EXPECT_EQ(Audio(tapped, "Audio/MainMusicAudio")["volume"], 1.0) << "no fade started";
+    EXPECT_TRUE(Shown(tapped, "Canvas/MainMenu/QuitDialog"));
+    EXPECT_FALSE(Shown(tapped, "Canvas/OptionMenu"));
+    EXPECT_FALSE(Shown(tapped, "Canvas/CreditMenu"));
+    const auto kept = ReadJson("kept.json");
+    EXPECT_FALSE(Shown(kept, "Canvas/MainMenu/QuitDialog"));
+    EXPECT_TRUE(Shown(kept, "Canvas/MainMenu"));
+    // Yes fades the music for 0.6 s and ends the program long before its 6 s.
+    const auto end = ReadJson("end.json");
+    ASSERT_TRUE(end.is_object());
+    EXPECT_LT(end["time"].get<double>(), 4.0);
+}
+
 }  // namespace
