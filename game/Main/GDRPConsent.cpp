@@ -106,6 +106,9 @@ void GDRPConsent::OpenPrivacyOptions() {
             engine::Log::Info("Failed to show privacy option form : " + *error);
         } else {
             engine::Log::Info("동의가 완료되었습니다. 다음 동작을 수행합니다.");
+            // The new answer is the one the next start goes by, as an answer to the first form is.
+            engine::ConsentService* service = engine::ConsentService::Current();
+            DataManager::Instance()->SetGDPRConsent(service && service->CanRequestAds() ? "consent" : "not");
         }
         me.SetAdInitAndLoadStartSetup();
     }));

@@ -7,8 +7,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/GDRPConsent.h"
 #include "game/Main/StartSetup.h"
 
 namespace game {
@@ -43,6 +45,9 @@ void OptionMenu::OnEnable() {
         ClickSteeringWheelPositionRight();
     }
     enterOption = false;
+    // A platform without ads asks for no consent, so there is nothing to change there.
+    if (privacyOptionsButtonObject)
+        privacyOptionsButtonObject->SetActive(engine::Platform::Current().kind() != engine::PlatformKind::Other);
 }
 
 void OptionMenu::ClickSoundOn() {
@@ -111,6 +116,11 @@ void OptionMenu::ClickOptionOk() {
     }
     if (optionMenuObject) optionMenuObject->SetActive(false);
     if (mainMenuObject) mainMenuObject->SetActive(true);
+}
+
+void OptionMenu::ClickPrivacyOptions() {
+    if (!gdprConsentObject) return;
+    if (auto* consent = gdprConsentObject->GetComponent<GDRPConsent>()) consent->OpenPrivacyOptions();
 }
 
 engine::FrameTask OptionMenu::FadeOutBackGroundAudio() {

@@ -34,6 +34,10 @@ public:
     engine::AudioSource* checkAudio = nullptr;
     engine::AudioSource* soundOnAudio = nullptr;
     engine::AudioSource* mainMusicAudio = nullptr;
+    // Where consent applies (Android, iPhone): the button that opens the privacy options, and
+    // the consent flow's object that shows them.
+    engine::SceneObject* privacyOptionsButtonObject = nullptr;
+    engine::SceneObject* gdprConsentObject = nullptr;
 
 private:
     std::vector<engine::Handle<engine::AudioSource>> allAudioSources;
@@ -53,6 +57,7 @@ public:
     void ClickLaunguageSelect();
     void ClickCarClolorSelect();
     void ClickOptionOk();
+    void ClickPrivacyOptions();
 
 private:
     void SetAudioEnabled();

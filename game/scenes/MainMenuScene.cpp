@@ -180,6 +180,12 @@ void BuildMainMenuScene(engine::Scene& scene) {
     b.Button(
         "ClickOptionOk", optionPanel, MenuBuild::Span({0.42f, 0.1f}, {0.58f, 0.22f}), "button_menu_ok",
         [&options] { options.ClickOptionOk(); }, "OptionOkText", "OK", 52);
+    // Where consent applies: the way back to the privacy choices, as easy as giving them was.
+    SceneObject& privacyButton = b.Button(
+        "ClickPrivacyOptions", optionPanel, MenuBuild::Span({0.23f, 0.1f}, {0.39f, 0.22f}), "button_menu",
+        [&options] { options.ClickPrivacyOptions(); }, "PrivacyOptionsText", "", 40);
+    privacyButton.Find("PrivacyOptionsText")->AddComponent<GameTextLabel>().key = "option_privacy";
+    privacyButton.SetActive(false);
 
     // The learning aids have a panel of their own, opened from the options.
     SceneObject& aidsPanel = Panel(b, canvas, "LearningAidsMenu");
@@ -370,6 +376,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     options.soundOffIconImage = SpriteNamed("icon_sound_off");
     options.optionCheckImage = SpriteNamed("checkbox_on");
     options.optionUnCheckImage = SpriteNamed("checkbox_off");
+    options.privacyOptionsButtonObject = &privacyButton;
 
     language.selectLanguageObject = &languagePanel;
     language.languageButtonsObject = &buttons;
@@ -406,6 +413,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     consent.GDPRConsentObject = &consentObj;
     consent.GDPRLoadingTextObject = &consentLoading;
     consent.mainMusicAudio = &mainMusicAudio;
+    options.gdprConsentObject = &consentObj;
 }
 
 }  // namespace game

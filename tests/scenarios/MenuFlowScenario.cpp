@@ -143,4 +143,68 @@ TEST_F(MenuFlow, BackOnAndroidsMainMenuAsksBeforeQuitting) {
     EXPECT_LT(end["time"].get<double>(), 4.0);
 }
 
+// The privacy choices from the options, where consent applies: the form again, the new answer
+// stored, and the next ad request made without the identifier. On a run that found consent
+// already given (no question asked at the start) the button works as well.
+TEST_F(MenuFlow, PrivacyChoicesCanBeChangedFromTheOptions) {
+    WriteFile("prefs.json", R"({"first_start": "false"})");
+    std::filesystem::remove(Path("log.txt"));
+    auto r = Play(R"([{"t":1,"tap":"ConsentForm.Agree"},{"t":1.5,"tap":"PerformOption"},
+        {"t":1.8,"dump":")" + Path("options.json") + R"("},
+        {"t":2,"tap":"ClickPrivacyOptions"},{"t":2.5,"tap":"ConsentForm.Decline"},
+        {"t":2.8,"dump":")" + Path("declined.json") + R"("},
+        {"t":3,"tap":"ClickOptionOk"},{"t":3.3,"tap":"PerformGameStart"}])",
+                  "--platform android --network on --seconds 5 --log " + Path("log.txt"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto options = ReadJson("options.json");
+    ASSERT_TRUE(options.is_object()) << r.output;
+    EXPECT_EQ(options["prefs"]["gdpr_consent"], "consent");
+    EXPECT_EQ(MenuFlow::Object(options, "Canvas/OptionMenu/ClickPrivacyOptions/PrivacyOptionsText")["text"],
+              "Privacy choices");
+    const auto declined = ReadJson("declined.json");
+    ASSERT_TRUE(declined.is_object()) << r.output;
+    EXPECT_EQ(declined["prefs"]["gdpr_consent"], "not");
+    EXPECT_TRUE(Shown(declined, "Canvas/OptionMenu"));
+    EXPECT_EQ(LogCount("동의가 완료되었습니다. 다음 동작을 수행합니다."), 1);
+    EXPECT_NE(LogLine("Interstitial ad loaded with response").find("personalised: no"), std::string::npos)
+        << LogLine("Interstitial ad loaded with response");
+
+    // The next start: "not" stored, asked again without a form; then agreeing from the options.
+    // The full-screen ad is due again, so that its request shows the new answer.
+    auto prefs = ReadJson("prefs.json");
+    ASSERT_EQ(prefs["gdpr_consent"], "not");
+    prefs["ad_count"] = 3;
+    WriteFile("prefs.json", prefs.dump());
+    std::filesystem::remove(Path("log.txt"));
+    r = Play(R"([{"t":1,"tap":"PerformOption"},{"t":1.3,"tap":"ClickPrivacyOptions"},
+        {"t":1.8,"tap":"ConsentForm.Agree"},{"t":2.2,"tap":"ClickOptionOk"},{"t":2.5,"tap":"PerformGameStart"}])",
+             "--platform android --network on --seconds 4 --log " + Path("log.txt") + " --dump-state " +
+                 Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadJson("end.json")["prefs"]["gdpr_consent"], "consent");
+    EXPECT_NE(LogLine("Interstitial ad loaded with response").find("personalised: yes"), std::string::npos)
+        << LogLine("Interstitial ad loaded with response");
+
+    // With "consent" stored the start asks nothing; the button still brings the form.
+    std::filesystem::remove(Path("log.txt"));
+    r = Play(R"([{"t":0.5,"tap":"PerformOption"},{"t":0.8,"tap":"ClickPrivacyOptions"},
+        {"t":1.3,"tap":"ConsentForm.Decline"}])",
+             "--platform iphone --network on --seconds 2 --log " + Path("log.txt") + " --dump-state " +
+                 Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadJson("end.json")["prefs"]["gdpr_consent"], "not");
+    EXPECT_EQ(LogCount("Failed to show privacy option form"), 0);
+}
+
+// On the desktop no consent is asked, and the options offer no privacy button.
+TEST_F(MenuFlow, NoPrivacyButtonWhereConsentDoesNotApply) {
+    WriteFile("prefs.json", R"({"first_start": "false"})");
+    auto r = Play(R"([{"t":0.5,"tap":"PerformOption"}])",
+                  "--network on --seconds 1 --dump-state " + Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto end = ReadJson("end.json");
+    EXPECT_TRUE(Shown(end, "Canvas/OptionMenu"));
+    EXPECT_FALSE(Shown(end, "Canvas/OptionMenu/ClickPrivacyOptions"));
+}
+
 }  // namespace
