@@ -18,6 +18,7 @@
 #include "game/Main/LanguageNameCard.h"
 #include "game/Main/LanguageTable.h"
 #include "game/Main/MainMenu.h"
+#include "game/Main/MenuCar.h"
 #include "game/Main/OptionMenu.h"
 #include "game/Main/SelectCarColor.h"
 #include "game/Main/SelectLanguage.h"
@@ -84,6 +85,9 @@ void BuildMainMenuScene(engine::Scene& scene) {
     const int paint = std::clamp(DataManager::Instance()->GetCarcColor(), 0, 9);
     SceneObject& menuCar = CreateUi(scene, "MenuCar", mainScenery, b.At({0.74f, 0.64f}, {34, 80}));
     AddImage(menuCar, SpriteNamed("car_body_" + std::to_string(paint))).raycastTarget = false;
+    auto& menuCarPaint = menuCar.AddComponent<MenuCar>();
+    for (int i = 0; i < MenuCar::kColorCount; ++i)
+        menuCarPaint.carBody[static_cast<size_t>(i)] = SpriteNamed("car_body_" + std::to_string(i));
     menuCar.transform().SetLocalRotation(-90);
     for (int i = 0; i < 3; ++i) {
         SceneObject& cone = CreateUi(scene, "MenuCone" + std::to_string(i), mainScenery,

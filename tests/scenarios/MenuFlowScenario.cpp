@@ -207,4 +207,35 @@ TEST_F(MenuFlow, NoPrivacyButtonWhereConsentDoesNotApply) {
     EXPECT_FALSE(Shown(end, "Canvas/OptionMenu/ClickPrivacyOptions"));
 }
 
+// The menu's car takes the new colour as soon as the menu is back: after the first run's
+// choices, and after the options.
+TEST_F(MenuFlow, MenuCarShowsTheChosenColourAtOnce) {
+    struct Case {
+        const char* prefs;
+        const char* script;
+        const char* sprite;
+    };
+    const Case cases[] = {
+        {R"({"car_color": 2})",
+         R"([{"t":0.5,"tap":"ClickLanguage_0"},{"t":0.8,"tap":"ClickLanguageOk"},
+             {"t":1.1,"tap":"SetSteeringWheelPositionLeft"},{"t":1.4,"tap":"ClickCarColorButton_4"},
+             {"t":1.7,"tap":"SelectCarColor.ClickOkButton"}])",
+         "car_body_4"},
+        {R"({"first_start": "false", "car_color": 2})",
+         R"([{"t":0.5,"tap":"PerformOption"},{"t":0.8,"tap":"ClickCarClolorSelect"},
+             {"t":1.1,"tap":"ClickCarColorButton_6"},{"t":1.4,"tap":"SelectCarColor.ClickOkButton"},
+             {"t":1.7,"tap":"ClickOptionOk"}])",
+         "car_body_6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        WriteFile("prefs.json", c.prefs);
+        auto r = Play(c.script, "--network off --seconds 2 --dump-state " + Path("end.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto end = ReadJson("end.json");
+        ASSERT_TRUE(Shown(end, "Canvas/MainMenu"));
+        EXPECT_EQ(MenuFlow::Object(end, "Canvas/MainBackGround/MainScenery/MenuCar")["sprite"], c.sprite);
+    }
+}
+
 }  // namespace
