@@ -35,6 +35,7 @@ public:
     void OpenPrivacyOptions();
 
 private:
+    void PlayMenuMusic();
     void OnConsentInfoUpdated(const engine::FormError* consentError);
 };
 

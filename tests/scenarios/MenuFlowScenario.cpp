@@ -238,4 +238,23 @@ TEST_F(MenuFlow, MenuCarShowsTheChosenColourAtOnce) {
     }
 }
 
+// The menu music plays from the first frames on every way into the menu, the first run's
+// choices included; with sound off it stays silent.
+TEST_F(MenuFlow, MenuMusicPlaysOnEveryPath) {
+    struct Case {
+        const char* prefs;
+        const char* network;
+        bool playing;
+    };
+    for (const Case& c : {Case{"{}", "off", true}, Case{R"({"gdpr_consent": "consent"})", "on", true},
+                          Case{R"({"first_start": "false"})", "off", true},
+                          Case{R"({"sound_mute": "true"})", "off", false}}) {
+        SCOPED_TRACE(std::string(c.prefs) + " network " + c.network);
+        WriteFile("prefs.json", c.prefs);
+        auto r = Play("[]", std::string("--network ") + c.network + " --seconds 0.5 --dump-state " + Path("end.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(Audio(ReadJson("end.json"), "Audio/MainMusicAudio")["playing"], c.playing);
+    }
+}
+
 }  // namespace
