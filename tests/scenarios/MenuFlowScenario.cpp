@@ -257,4 +257,39 @@ TEST_F(MenuFlow, MenuMusicPlaysOnEveryPath) {
     }
 }
 
+// A full-screen ad that gets no answer: after 5 s the placement gives up as on a failed load,
+// with one log line, and the banner shows.
+TEST_F(MenuFlow, FullScreenAdGivesUpAfterFiveSeconds) {
+    WriteFile("prefs.json", R"({"ad_count": 3})");
+    // An answer later than the longest latency the settings allow is none at all here.
+    WriteFile("services.json", R"({"unitIds": {"android": {"selectstageInterstitial": "slow",
+        "selectstageBanner": "banner", "playcarBanner": "banner"}}, "ads": {"latencySeconds": 30}})");
+    auto r = Play(R"([{"t":4.8,"dump":")" + Path("waiting.json") + R"("}])",
+                  "--scene SelectStage --platform android --network on --services " + Path("services.json") +
+                      " --seconds 5.3 --log " + Path("log.txt") + " --dump-state " + Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto waiting = ReadJson("waiting.json");
+    ASSERT_TRUE(waiting.is_object()) << r.output;
+    EXPECT_TRUE(Shown(waiting, "Canvas/InterstitialAdmobBackGround"));
+    const auto end = ReadJson("end.json");
+    EXPECT_FALSE(Shown(end, "Canvas/InterstitialAdmobBackGround"));
+    EXPECT_FALSE(Shown(end, "Canvas/InterstitialAdmob"));
+    EXPECT_TRUE(Shown(end, "Canvas/BannerAdmob"));
+    EXPECT_EQ(LogCount("interstitial ad failed to load an ad with error : "), 1);
+    EXPECT_EQ(end["prefs"]["ad_count"], 0);
+}
+
+// A platform without ads ("unused" units): no loading backdrop even for a frame, no error.
+TEST_F(MenuFlow, NoAdsPlatformShowsNoBackdropAndLogsNoError) {
+    WriteFile("prefs.json", R"({"ad_count": 3})");
+    auto r = Play(R"([{"t":0.05,"dump":")" + Path("first.json") + R"("}])",
+                  "--scene SelectStage --network on --seconds 1 --log " + Path("log.txt") + " --dump-state " +
+                      Path("end.json"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(Shown(ReadJson("first.json"), "Canvas/InterstitialAdmobBackGround"));
+    EXPECT_FALSE(Shown(ReadJson("end.json"), "Canvas/InterstitialAdmobBackGround"));
+    EXPECT_EQ(LogCount("interstitial ad failed"), 0);
+    EXPECT_EQ(LogCount("error: "), 0) << LogLine("error: ");
+}
+
 }  // namespace
