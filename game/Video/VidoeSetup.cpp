@@ -21,6 +21,7 @@
 #include "game/Main/ContentFile.h"
 #include "game/Main/ContentText.h"
 #include "game/Video/SubtitleTrack.h"
+#include "game/Video/VideoPictureFit.h"
 
 namespace game {
 namespace {
@@ -121,9 +122,33 @@ void VidoeSetup::Update() {
         ClickBack();
         return;
     }
+    FollowScreenSize();
     if (!videoPlayerNow || !videoPlayerNow->isPlaying()) return;
     playTimeNow = videoPlayerNow->time();
     ShowSubtitle();
+}
+
+// A resized window moves the picture; the subtitle on screen and the panel go with it at once,
+// paused or playing, rather than waiting for the next entry or tap.
+void VidoeSetup::FollowScreenSize() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (screen.x == placedFor_.x && screen.y == placedFor_.y) return;
+    const bool first = placedFor_.x < 0;
+    placedFor_ = screen;
+    if (first) return;
+    if (videoPictureRect) {
+        if (auto* fit = videoPictureRect->sceneObject().GetComponent<VideoPictureFit>()) fit->Fit();
+    }
+    const size_t k = static_cast<size_t>(subtitleOrderSearch);
+    if (subtitleShowNow && subtitleObject->activeSelf() && k < anchorXMin.size() && k < anchorYMin.size() &&
+        k < anchorXMax.size() && k < anchorYMax.size()) {
+        if (auto* rect = subtitleObject->GetComponent<engine::RectTransform>()) {
+            rect->SetAnchors({anchorXMin[k], GetNewBottomYAnchor(anchorYMin[k])},
+                             {anchorXMax[k], GetNewBottomYAnchor(anchorYMax[k])});
+        }
+        SetsubtitleText(0);
+    }
+    if (videoButtonsObject->activeSelf()) PlaceVideoButtons();
 }
 
 void VidoeSetup::OnDestroy() {

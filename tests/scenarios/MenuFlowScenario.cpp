@@ -292,4 +292,47 @@ TEST_F(MenuFlow, NoAdsPlatformShowsNoBackdropAndLogsNoError) {
     EXPECT_EQ(LogCount("error: "), 0) << LogLine("error: ");
 }
 
+// A window resized during a subtitle: the subtitle moves into the new picture at once, rather
+// than hanging into the band below it until the next one.
+TEST_F(MenuFlow, ResizedLectureMovesItsSubtitleAtOnce) {
+    auto r = Play(R"([{"t":2.4,"dump":")" + Path("before.json") + R"("},
+        {"t":2.5,"window":"resize","size":[1280,720]},{"t":2.55,"dump":")" + Path("resized.json") + R"("}])",
+                  "--scene PlayVideo --stage 1_1 --network off --size 2636x1080 --seconds 2.6");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(Shown(ReadJson("before.json"), "Canvas/Subtitle")) << "the first subtitle is up before the resize";
+    const auto resized = ReadJson("resized.json");
+    ASSERT_TRUE(resized.is_object()) << r.output;
+    ASSERT_TRUE(Shown(resized, "Canvas/Subtitle"));
+    const auto picture = Rows(resized, "Canvas/VideoPicture");
+    const auto subtitle = Rows(resized, "Canvas/Subtitle");
+    EXPECT_NEAR(picture.first, (720 - 1280 / (2636.0 / 1080)) / 2, 1.0);
+    EXPECT_GE(subtitle.first, picture.first - 0.5);
+    EXPECT_LE(subtitle.second, picture.second + 0.5);
+}
+
+// The menu's column is widened, or not, for the window's new shape at once, and only once.
+TEST_F(MenuFlow, ResizedMenuLaysOutItsButtonsAgain) {
+    struct Case {
+        const char* from;
+        int w, h;
+        double xMin;
+    };
+    for (const Case& c : {Case{"2636x1080", 1280, 720, 0.37}, Case{"1920x1080", 2636, 1080, 0.4},
+                          Case{"1920x1080", 1280, 1024, 0.37}}) {
+        SCOPED_TRACE(std::string(c.from) + " to " + std::to_string(c.w));
+        WriteFile("prefs.json", R"({"first_start": "false"})");
+        auto r = Play(R"([{"t":0.5,"window":"resize","size":[)" + std::to_string(c.w) + "," + std::to_string(c.h) +
+                          R"(]},{"t":0.55,"dump":")" + Path("resized.json") + R"("}])",
+                      std::string("--network off --size ") + c.from + " --seconds 0.6");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto resized = ReadJson("resized.json");
+        for (const char* b : {"PerformGameStart", "PerformOption", "PerformCredit"}) {
+            const auto o = Object(resized, std::string("Canvas/MainMenu/") + b);
+            ASSERT_TRUE(o.is_object()) << b;
+            EXPECT_NEAR(o["anchorMin"][0].get<double>(), c.xMin, 1e-4) << b;
+            EXPECT_NEAR(o["anchorMax"][0].get<double>(), 1 - c.xMin, 1e-4) << b;
+        }
+    }
+}
+
 }  // namespace
