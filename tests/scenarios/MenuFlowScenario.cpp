@@ -335,4 +335,20 @@ TEST_F(MenuFlow, ResizedMenuLaysOutItsButtonsAgain) {
     }
 }
 
+// A script event holds exactly one action; two mouse actions in one are refused with one line.
+TEST_F(MenuFlow, ScriptEventWithTwoMouseActionsIsRefused) {
+    for (const char* event : {R"({"t":1,"mousedown":"right","mouseup":"right"})",
+                              R"({"t":1,"mousedown":"left","mouseup":"right","at":[10,10]})",
+                              R"({"t":1,"tap":"PerformOption","mouseup":"right"})"}) {
+        SCOPED_TRACE(event);
+        auto r = Play(std::string("[") + event + "]", "--seconds 0.5");
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find("script event 0: needs exactly one action"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+    // One of them alone is an event like any other.
+    auto r = Play(R"([{"t":0.2,"mousedown":"right"},{"t":0.3,"mouseup":"right"}])", "--seconds 0.5");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 }  // namespace
