@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -69,24 +70,13 @@ void MainMenu::PerformCredit() {
 }
 
 engine::FrameTask MainMenu::FadeOutMainAudioAndPerformMenu(std::string performance) {
-    const float startVolume = 1;
-    const float duration = kFadeSeconds;
-    float timer = 0;
-    while (timer < duration) {
-        timer += engine::Time::deltaTime();
-        if (mainMusicAudio)
-            mainMusicAudio->SetVolume(startVolume * (1 - std::clamp(timer / duration, 0.0f, 1.0f)));
-        co_await engine::NextFrame{};
-    }
-    if (mainMusicAudio) {
-        mainMusicAudio->Stop();
-        mainMusicAudio->SetVolume(startVolume);
-    }
-    if (performance == "start") {
-        sceneObject().scene().manager().LoadScene("SelectStage");
-    } else if (performance == "quit") {
-        engine::Platform::Current().Quit();
-    }
+    return engine::FadeOutAndStop({mainMusicAudio}, kFadeSeconds, [this, performance] {
+        if (performance == "start") {
+            sceneObject().scene().manager().LoadScene("SelectStage");
+        } else if (performance == "quit") {
+            engine::Platform::Current().Quit();
+        }
+    });
 }
 
 }  // namespace game

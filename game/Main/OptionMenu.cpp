@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -124,19 +125,7 @@ void OptionMenu::ClickPrivacyOptions() {
 }
 
 engine::FrameTask OptionMenu::FadeOutBackGroundAudio() {
-    const float startVolume = 1;
-    const float duration = kFadeSeconds;
-    float timer = 0;
-    while (timer < duration) {
-        timer += engine::Time::deltaTime();
-        if (mainMusicAudio)
-            mainMusicAudio->SetVolume(startVolume * (1 - std::clamp(timer / duration, 0.0f, 1.0f)));
-        co_await engine::NextFrame{};
-    }
-    if (mainMusicAudio) {
-        mainMusicAudio->Stop();
-        mainMusicAudio->SetVolume(startVolume);
-    }
+    return engine::FadeOutAndStop({mainMusicAudio}, kFadeSeconds);
 }
 
 }  // namespace game

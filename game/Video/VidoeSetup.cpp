@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -347,20 +348,20 @@ engine::FrameTask VidoeSetup::FadeInVolumeAndPlay() {
 }
 
 engine::FrameTask VidoeSetup::Fade(float from, float to, bool playAtEnd) {
-    float elapsed = 0;
-    for (;;) {
-        elapsed += engine::Time::deltaTime();
-        const float t = std::clamp(elapsed / kFadeSec, 0.0f, 1.0f);
-        videoPlayerNow->SetDirectAudioVolume(0, from + (to - from) * t);
-        co_await engine::NextFrame{};
-        if (elapsed >= kFadeSec) break;
-    }
-    videoPlayerNow->SetDirectAudioVolume(0, to);
-    if (playAtEnd) {
-        videoPlayerNow->Play();
-    } else {
-        videoPlayerNow->Pause();
-    }
+    const engine::Handle<engine::Component> player = videoPlayerNow->handle();
+    auto track0 = [player](float volume) {
+        auto* p = static_cast<engine::VideoPlayer*>(player.get());
+        if (p) p->SetDirectAudioVolume(0, volume);
+        return p != nullptr;
+    };
+    // A fade is not cancelled by later actions: it always ends with its volume and its last action.
+    return engine::FadeVolume({track0}, {from, to, kFadeSec}, [this, playAtEnd] {
+        if (playAtEnd) {
+            videoPlayerNow->Play();
+        } else {
+            videoPlayerNow->Pause();
+        }
+    });
 }
 
 // ---- subtitles ----
