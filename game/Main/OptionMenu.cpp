@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/ConsentService.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
 #include "game/Main/GDRPConsent.h"
@@ -46,9 +47,17 @@ void OptionMenu::OnEnable() {
         ClickSteeringWheelPositionRight();
     }
     enterOption = false;
-    // A platform without ads asks for no consent, so there is nothing to change there.
-    if (privacyOptionsButtonObject)
-        privacyOptionsButtonObject->SetActive(engine::Platform::Current().kind() != engine::PlatformKind::Other);
+    if (privacyOptionsButtonObject) privacyOptionsButtonObject->SetActive(PrivacyOptionsApply());
+}
+
+// A platform without ads asks for no consent, and where the consent service has said the
+// options are not required there is nothing to change either. Not known yet (no question was
+// asked at this start) counts as applying: the button asks first.
+bool OptionMenu::PrivacyOptionsApply() {
+    if (engine::Platform::Current().kind() == engine::PlatformKind::Other) return false;
+    const engine::ConsentService* consent = engine::ConsentService::Current();
+    return consent &&
+           consent->GetPrivacyOptionsRequirementStatus() != engine::PrivacyOptionsRequirementStatus::NotRequired;
 }
 
 void OptionMenu::ClickSoundOn() {

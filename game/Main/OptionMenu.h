@@ -61,6 +61,7 @@ public:
 
 private:
     void SetAudioEnabled();
+    static bool PrivacyOptionsApply();
     engine::FrameTask FadeOutBackGroundAudio();
 
     std::string soundMute;

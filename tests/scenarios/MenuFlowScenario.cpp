@@ -196,15 +196,21 @@ TEST_F(MenuFlow, PrivacyChoicesCanBeChangedFromTheOptions) {
     EXPECT_EQ(LogCount("Failed to show privacy option form"), 0);
 }
 
-// On the desktop no consent is asked, and the options offer no privacy button.
+// On the desktop no consent is asked, and where the consent service says none is required
+// (here on Android) there is nothing to change: the options offer no privacy button.
 TEST_F(MenuFlow, NoPrivacyButtonWhereConsentDoesNotApply) {
-    WriteFile("prefs.json", R"({"first_start": "false"})");
-    auto r = Play(R"([{"t":0.5,"tap":"PerformOption"}])",
-                  "--network on --seconds 1 --dump-state " + Path("end.json"));
-    ASSERT_EQ(r.status, 0) << r.output;
-    const auto end = ReadJson("end.json");
-    EXPECT_TRUE(Shown(end, "Canvas/OptionMenu"));
-    EXPECT_FALSE(Shown(end, "Canvas/OptionMenu/ClickPrivacyOptions"));
+    WriteFile("services.json", R"({"consent": {"required": false}})");
+    for (const char* platform : {"other", "android"}) {
+        SCOPED_TRACE(platform);
+        WriteFile("prefs.json", R"({"first_start": "false"})");
+        auto r = Play(R"([{"t":1,"tap":"PerformOption"}])", std::string("--platform ") + platform +
+                                                                  " --network on --services " + Path("services.json") +
+                                                                  " --seconds 1.5 --dump-state " + Path("end.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto end = ReadJson("end.json");
+        EXPECT_TRUE(Shown(end, "Canvas/OptionMenu"));
+        EXPECT_FALSE(Shown(end, "Canvas/OptionMenu/ClickPrivacyOptions"));
+    }
 }
 
 // The menu's car takes the new colour as soon as the menu is back: after the first run's
