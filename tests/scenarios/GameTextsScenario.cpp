@@ -1,5 +1,14 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
 #include "engine/ui/TextLabel.h"
+#include "game/Main/FontLists.h"
 #include "game/Main/GameTexts.h"
+#include "game/Main/GameTextsBuiltIn.h"
+#include "game/Main/GameTextsFile.h"
+#include "tests/scenarios/ScenarioRunner.h"
 #include "tests/scenarios/SessionFixture.h"
 
 namespace {
@@ -29,6 +38,86 @@ TEST_F(GameTextsScenario, ALanguageChangeShowsTheNewLanguageAtOnce) {
     dm().SetLanguage("ukrainian");
     EXPECT_EQ(game::GameText("lesson_2_3"), "Зупинка в зоні");
     EXPECT_EQ(game::GameText("crash_title"), "Аварія!");
+}
+
+// An Arabic texts file that lacks a key: the English standing in keeps the English font and
+// reads left to right, while the Arabic texts beside it stay right to left.
+TEST_F(GameTextsScenario, AnEnglishStandInOnAnArabicScreenKeepsItsFontAndDirection) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(DS_DATA_DIR))
+        if (e.path().filename() != "video")
+            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
+    const fs::path arabic = data / "Texts" / "texts_arabic.txt";
+    std::ifstream in(arabic, std::ios::binary);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.rfind("keys_title", 0) != 0) kept += line + "\n";
+    in.close();
+    std::ofstream(arabic, std::ios::binary | std::ios::trunc) << kept;
+    dataDir = data.string();
+
+    Launch("PlayCar", "1_1", {2636, 1080}, R"({"language":"arabic"})");
+    const auto& title = Comp<engine::TextLabel>("Canvas/KeyLegend/KeyLegendTitle");
+    EXPECT_EQ(title.text, "Keys");
+    EXPECT_FALSE(title.rtl);
+    EXPECT_EQ(title.font, game::LabelFontFor(0));
+    const auto& body = Comp<engine::TextLabel>("Canvas/KeyLegend/KeyLegendText");
+    EXPECT_TRUE(body.rtl);
+    EXPECT_EQ(body.font, game::LabelFontFor(6));
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/GameOverTitle").text, "اصطدام!");
+}
+
+using GameTextsProgram = scenario::Run;
+
+// The real program on a copy of the data folder whose English texts file is damaged: the lesson
+// selection shows its group names and lesson captions in English (built into the program), not
+// their keys, and the log has one line for the file.
+TEST_F(GameTextsProgram, ADamagedEnglishFileShowsTheBuiltInEnglishNotTheKeys) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(DS_DATA_DIR))
+        if (e.path().filename() != "video")
+            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
+    // Cut short in the middle of a line, and a run of bytes that is no text.
+    const std::string whole(game::BuiltInEnglishTexts());
+    std::string damaged = whole.substr(0, whole.size() / 3);
+    for (int i = 0; i < 3000; ++i) damaged += static_cast<char>((i * 131 + 7) & 0xff);
+    std::ofstream(data / "Texts" / "texts_english.txt", std::ios::binary | std::ios::trunc) << damaged;
+
+    const std::string cmd = std::string(DS_GAME_BINARY) + " --headless --fixed-dt 0.05 --seconds 1 --data " +
+                            data.string() + " --prefs " + Path("prefs.json") +
+                            " --scene SelectStage --dump-state " + Path("end.json") + " --log " +
+                            Path("game.log") + " > " + Path("out.txt") + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const nlohmann::json dump = ReadJson("end.json");
+    ASSERT_EQ(dump["scene"], "SelectStage");
+    const auto texts = game::GameTextsFile::Parse(game::BuiltInEnglishTexts()).texts;
+    std::set<std::string> shown;
+    for (const auto& o : dump["objects"])
+        if (o.contains("text") && o["text"].is_string()) shown.insert(o["text"].get<std::string>());
+    for (const char* key : {"lesson_group_1", "lesson_group_2", "lesson_group_3"}) {
+        EXPECT_FALSE(shown.count(key)) << key << " shown as itself";
+        EXPECT_TRUE(shown.count(texts.at(key))) << texts.at(key) << " not shown";
+    }
+    for (const auto& [key, text] : texts) EXPECT_FALSE(shown.count(key)) << key << " shown as itself";
+
+    std::ifstream in(Path("game.log"), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t lines = 0, named = 0;
+    for (size_t at = 0, next; at < log.size(); at = next + 1) {
+        next = log.find('\n', at);
+        if (next == std::string::npos) next = log.size();
+        const std::string line = log.substr(at, next - at);
+        if (line.find("game texts") != std::string::npos) ++lines;
+        if (line.find("Texts/texts_english.txt") != std::string::npos &&
+            line.find("built-in English shown for") != std::string::npos)
+            ++named;
+    }
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_EQ(named, 1u) << log;
 }
 
 }  // namespace
