@@ -15,6 +15,18 @@ namespace {
 
 using GameTextsScenario = scenario::Session;
 
+// A copy of the data folder in `dir` (its clips left out: no scene here plays one), for files a
+// test damages.
+std::filesystem::path CopyOfDataWithoutClips(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(DS_DATA_DIR))
+        if (e.path().filename() != "video")
+            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
+    return data;
+}
+
 // The crash panel is built with the driving scene; its title follows the stored language, and a
 // damaged language value falls back to English.
 TEST_F(GameTextsScenario, TheCrashPanelTitleIsInThePlayersLanguage) {
@@ -44,11 +56,7 @@ TEST_F(GameTextsScenario, ALanguageChangeShowsTheNewLanguageAtOnce) {
 // reads left to right, while the Arabic texts beside it stay right to left.
 TEST_F(GameTextsScenario, AnEnglishStandInOnAnArabicScreenKeepsItsFontAndDirection) {
     namespace fs = std::filesystem;
-    const fs::path data = dir / "data";
-    fs::create_directories(data);
-    for (const auto& e : fs::directory_iterator(DS_DATA_DIR))
-        if (e.path().filename() != "video")
-            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
+    const fs::path data = CopyOfDataWithoutClips(dir);
     const fs::path arabic = data / "Texts" / "texts_arabic.txt";
     std::ifstream in(arabic, std::ios::binary);
     std::string kept, line;
@@ -76,11 +84,7 @@ using GameTextsProgram = scenario::Run;
 // their keys, and the log has one line for the file.
 TEST_F(GameTextsProgram, ADamagedEnglishFileShowsTheBuiltInEnglishNotTheKeys) {
     namespace fs = std::filesystem;
-    const fs::path data = dir / "data";
-    fs::create_directories(data);
-    for (const auto& e : fs::directory_iterator(DS_DATA_DIR))
-        if (e.path().filename() != "video")
-            fs::copy(e.path(), data / e.path().filename(), fs::copy_options::recursive);
+    const fs::path data = CopyOfDataWithoutClips(dir);
     // Cut short in the middle of a line, and a run of bytes that is no text.
     const std::string whole(game::BuiltInEnglishTexts());
     std::string damaged = whole.substr(0, whole.size() / 3);
