@@ -366,7 +366,7 @@ void VidoeSetup::SetSubtitle() {
             deliver({}, path);
         } else if (android) {
             StartTask(ContentFile::ReadByRequest(
-                *data, path, "", 1, [this, data, path, fallback, deliver](ContentFile::Lines lines) {
+                *data, path, "", 1, [this, data, path = path, fallback, deliver](ContentFile::Lines lines) {
                     if (lines.empty() && !fallback.empty())
                         StartTask(ContentFile::ReadByRequest(
                             *data, fallback, "", 1,
