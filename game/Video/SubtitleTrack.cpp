@@ -20,18 +20,18 @@ size_t Lines(const std::vector<std::string>& lines) {
 // A damaged file may have a bad number on every line; its one log line names the first few.
 constexpr size_t kBadLinesNamed = 4;
 
-// What is wrong with a time; empty when it is one a subtitle can have.
+// What is wrong with a time; null when a subtitle can have it.
 const char* TimeFault(double t) {
-    if (std::isnan(t)) return "not a decimal number";
-    if (t < 0) return "negative";
-    if (t >= SubtitleTrack::kTrailingTime) return "999 s or more";
+    if (std::isnan(t)) return "is not a decimal number";
+    if (t < 0) return "is negative";
+    if (t >= SubtitleTrack::kTrailingTime) return "is 999 s or more";
     return nullptr;
 }
 
-// What is wrong with an anchor; empty when it lies on the picture.
+// What is wrong with an anchor; null when it lies on the picture.
 const char* AnchorFault(float a) {
-    if (std::isnan(a)) return "not a decimal number";
-    if (!(a >= 0.0f && a <= 1.0f)) return "outside 0 to 1";
+    if (std::isnan(a)) return "is not a decimal number";
+    if (!(a >= 0.0f && a <= 1.0f)) return "is outside 0 to 1";
     return nullptr;
 }
 
