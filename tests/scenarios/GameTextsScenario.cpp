@@ -3,6 +3,8 @@
 #include <iterator>
 #include <set>
 
+#include "engine/render/FontStore.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTexts.h"
@@ -75,6 +77,67 @@ TEST_F(GameTextsScenario, AnEnglishStandInOnAnArabicScreenKeepsItsFontAndDirecti
     EXPECT_TRUE(body.rtl);
     EXPECT_EQ(body.font, game::LabelFontFor(6));
     EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/GameOverTitle").text, "اصطدام!");
+}
+
+// The first `count` lines of a text file, written back in place.
+void KeepFirstLines(const std::filesystem::path& file, size_t count) {
+    std::ifstream in(file, std::ios::binary);
+    std::string kept, line;
+    for (size_t i = 0; i < count && std::getline(in, line); ++i) kept += line + "\n";
+    in.close();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << kept;
+}
+
+// Screen files of Arabic cut short: the lines English fills in read left to right in the English
+// font (the lesson box's rows, the free-parking caption, the credits), the Arabic lines beside
+// them right to left.
+TEST_F(GameTextsScenario, EnglishLinesOnAnArabicScreenKeepTheirFontAndDirection) {
+    namespace fs = std::filesystem;
+    const fs::path data = CopyOfDataWithoutClips(dir);
+    const fs::path select = data / "Subtitle/Cotents/ContentsSelectStage";
+    KeepFirstLines(select / "contents_selectstage_arabic.txt", 3);
+    KeepFirstLines(data / "Subtitle/Cotents/ContentsMainMenu/contents_mainmenu_arabic.txt", 13);
+    dataDir = data.string();
+    std::vector<std::string> english;
+    {
+        std::ifstream in(select / "contents_selectstage_english.txt");
+        for (std::string line; std::getline(in, line);) english.push_back(line);
+    }
+    ASSERT_GE(english.size(), 6u);
+
+    Launch("SelectStage", "free_parking", {2636, 1080}, R"({"language": "arabic"})");
+    const auto& own = Comp<engine::TextLabel>("Canvas/BoxRTL/LecturBoxLow1TextRTL");
+    EXPECT_TRUE(own.rtl);
+    EXPECT_EQ(own.font, game::LabelFontFor(6));
+    const std::pair<const char*, size_t> rows[] = {{"Canvas/BoxRTL/LecturBoxLow2TextRTL", 3},
+                                                   {"Canvas/BoxRTL/LecturBoxLow3TextRTL", 4}};
+    for (const auto& [row, line] : rows) {
+        SCOPED_TRACE(row);
+        const auto& label = Comp<engine::TextLabel>(row);
+        EXPECT_EQ(label.text, english[line]);
+        EXPECT_FALSE(label.rtl);
+        EXPECT_EQ(label.font, game::LabelFontFor(0));
+        engine::FontStore fonts;
+        const engine::TextStyle style = label.Style();
+        const auto layout =
+            engine::TextLayout::Build(label.text, label.Face(), 0, style.align, style.rtl, fonts);
+        ASSERT_EQ(layout.lines().size(), 1u);
+        const auto& runs = layout.lines()[0].runs;
+        ASSERT_FALSE(runs.empty());
+        for (const auto& run : runs) EXPECT_FALSE(run.rtl) << run.utf8;
+        // Laid out as it reads: the line's last character (a comma, a full stop) on the right.
+        EXPECT_EQ(runs.back().utf8.back(), label.text.back());
+    }
+    const auto& caption = Comp<engine::TextLabel>("Canvas/ClickStageFreeParking/ButtonFreeParkingTextRTL");
+    EXPECT_FALSE(caption.rtl);
+    EXPECT_EQ(caption.font, game::LabelFontFor(0));
+
+    Launch("MainMenu", "free_parking", {2636, 1080}, R"({"first_start": "false", "language": "arabic"})");
+    Frames(2);
+    Tap("Canvas/MainMenu/PerformCredit");
+    EXPECT_TRUE(Find("Canvas/CreditMenu/CreditText")->activeInHierarchy());
+    EXPECT_FALSE(Find("Canvas/CreditMenu/CreditTextTMP")->activeInHierarchy());
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/CreditMenu/CreditText").font, game::LabelFontFor(0));
 }
 
 using GameTextsProgram = scenario::Run;
