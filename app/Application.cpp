@@ -41,7 +41,7 @@ std::filesystem::path ProgramDir() {
 }
 
 int Fail(const std::string& line) {
-    std::fprintf(stderr, "drivingschool: %s\n", line.c_str());
+    std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
     return kExitBadArgument;
 }
 

@@ -86,6 +86,8 @@ private:
     void SetLabel(engine::SceneObject* label, int index, int fontIndex);
 
     std::vector<std::string> diaLogueMenu;
+    // Lines from this index on are English standing in for the player's language.
+    size_t ownLines = 0;
     Pair mainTitleAnchorYMix, mainTitleAnchorYMax;
     static constexpr float kMenuButtonAnchorXmin = 0.4f;
     static constexpr float kMenuButtonAnchorXmax = 0.6f;

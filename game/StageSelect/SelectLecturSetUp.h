@@ -77,6 +77,8 @@ private:
     engine::FrameTask PerformInterstitialAdmob();
 
     std::vector<std::string> diaLogueSelectStage;
+    // Lines from this index on are English standing in for the player's language.
+    size_t ownLines = 0;
     // A scene load has been asked for; Back asks for none more.
     bool leaving = false;
 };
