@@ -19,8 +19,7 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/Installation.cpp APPEND PROPERTY COM
 # Where the project publishes itself; AppStream wants its screenshots as web addresses. The
 # screenshots themselves are in the package (the doc folder) to be put there.
 set(DS_HOMEPAGE "https://drivingschool.example/" CACHE STRING "The project's home page")
-set(DS_SCREENSHOT_URL "${DS_HOMEPAGE}screenshots/${PROJECT_VERSION}" CACHE STRING
-  "Where the package's screenshots are published")
+set(DS_SCREENSHOT_URL "${DS_HOMEPAGE}screenshots/${PROJECT_VERSION}")
 set(DS_APP_ID example.drivingschool.DrivingSchool)
 set(DS_PROJECT_LICENSE GPL-2.0-or-later)
 set(DS_MAINTAINER "Driving School maintainers <maintainers@users.noreply.c-seed-26873c22.example>")
@@ -99,7 +98,7 @@ set(ds_dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WO
 install(TARGETS drivingschool RUNTIME DESTINATION ${DS_INSTALL_PROGRAM_DIR})
 # A stripped install (the package's) also drops the compiler's notes, as Debian's own tools do.
 install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
+  if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DS_INSTALL_PROGRAM_DIR}/drivingschool\"
       COMMAND_ERROR_IS_FATAL ANY)
