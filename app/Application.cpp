@@ -36,7 +36,7 @@ constexpr int kExitBadArgument = 2;
 constexpr double kMaxRealFrameSec = 0.1;
 
 int Fail(const std::string& line) {
-    std::fprintf(stderr, "drivingschool: %s\n", line.c_str());
+    std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
     return kExitBadArgument;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "game/StageGame/StartSetUp.h"
 
 namespace app {
@@ -24,16 +25,7 @@ bool ParseInt(std::string_view text, int& out) {
 // The message quotes the argument as given; a control character in it (a newline, an escape
 // sequence) must not break the one line or reach the terminal as itself.
 std::string OneLine(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            out += c == '\n' ? std::string("\\n") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return engine::Log::OneLine(text);
 }
 
 }  // namespace
