@@ -253,6 +253,19 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
     Store(ValidUtf8(key, "a key"), value);
 }
 
+void PreferenceStore::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+    bool changed = unsaved_;
+    for (const auto& [key, value] : values) {
+        auto [it, added] = values_.try_emplace(ValidUtf8(key, "a key"), value);
+        if (!added && it->second != Value(value)) {
+            it->second = value;
+            changed = true;
+        }
+        changed = changed || added;
+    }
+    if (changed) WriteFile();
+}
+
 void PreferenceStore::DeleteKey(const std::string& key) {
     auto it = values_.find(key);
     if (it == values_.end() && !unsaved_) return;

@@ -3,7 +3,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -35,6 +37,9 @@ public:
 
     void SetString(const std::string& key, const std::string& value);
     void SetInt(const std::string& key, int value);
+    // Several integers in one write: values that belong together (a count and the time it
+    // goes with) are on disk all or none, whenever the program is stopped.
+    void SetInts(const std::vector<std::pair<std::string, int>>& values);
     void DeleteKey(const std::string& key);
 
     // Every key with its value (string or integer), for state dumps.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -60,6 +62,42 @@ TEST_F(ProgressBookTest, CountsAttemptsCrashesAndClearsAndKeepsTheBestTime) {
     EXPECT_EQ(p.clears, 2);
     EXPECT_EQ(p.bestClearMs, 41250);
     EXPECT_EQ(again.Get("1_1").attempts, 0);
+}
+
+// Each rename onto the progress file is a state a kill can leave behind: a clear and its best
+// time must arrive in one.
+TEST_F(ProgressBookTest, AClearAndItsTimeReachTheFileInOneWrite) {
+    game::ProgressBook book(path);
+    book.RecordAttempt("1_2");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    auto filesWritten = [&] {
+        int renames = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                    std::string(event->name) == fs::path(path).filename())
+                    ++renames;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return renames;
+    };
+    book.RecordClear("1_2", 12.5);
+    EXPECT_EQ(filesWritten(), 1) << "the first clear";
+    book.RecordClear("1_2", 10.0);
+    EXPECT_EQ(filesWritten(), 1) << "a faster clear";
+    book.RecordClear("1_2", 30.0);
+    EXPECT_EQ(filesWritten(), 1) << "a slower clear";
+    ::close(watch);
+    const game::StageProgress p = game::ProgressBook(path).Get("1_2");
+    EXPECT_EQ(p.clears, 3);
+    EXPECT_EQ(p.bestClearMs, 10000);
+    EXPECT_EQ(p.attempts, 1);
 }
 
 TEST_F(ProgressBookTest, FreeParkingAndUnknownStagesAreNotRecorded) {
