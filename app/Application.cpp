@@ -23,10 +23,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/services/ConsentService.h"
 #include "engine/ui/Screen.h"
-#include "game/Learning/ProgressBook.h"
 
 namespace app {
 namespace {
@@ -365,10 +364,10 @@ int RunApplication(int argc, char** argv) {
     const std::string dataDir = cl.dataDir.value_or((ProgramDir() / "data").string());
     const std::string prefsFile = cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath());
     const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
+    const engine::PlayerFiles playerFiles(prefsFile);
+    if (auto clash = OutputPaths::CheckPreferencePath(playerFiles)) return Fail(*clash);
     OutputPaths outputs;
-    outputs.AddInputFile("the preference file", prefsFile);
-    outputs.AddInputFile("the lesson progress file", game::ProgressBook::PathBeside(prefsFile));
-    outputs.AddInputFile("the consent record", engine::ConsentService::StatePathBeside(prefsFile));
+    outputs.AddPlayerFiles(playerFiles);
     outputs.AddInputFile("the service settings", servicesFile);
     if (cl.scriptFile) outputs.AddInputFile("the script", *cl.scriptFile);
     outputs.AddInputFolder("the data folder", dataDir);

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/platform/AtomicFile.h"
+
 namespace engine {
 
 // The player's settings and counters, kept in one small JSON file (key to string or integer).
@@ -55,11 +57,11 @@ private:
     using Value = std::variant<std::string, int>;
 
     void Load();
-    void RemoveLeftoverTempFiles() const;
     bool SetAside(const std::string& reason);
     void Store(const std::string& key, Value value);
     bool WriteFile();
 
+    AtomicFile file_;
     std::string path_;
     std::map<std::string, Value> values_;
     int failedWrites_ = 0;
@@ -70,6 +72,8 @@ private:
     bool setAsidePending_ = false;
     std::string setAsideReason_;
     bool refused_ = false;
+    // A failed write was reported; the next ones stay quiet until one succeeds.
+    bool failureLogged_ = false;
 };
 
 }  // namespace engine

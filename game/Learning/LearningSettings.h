@@ -16,8 +16,6 @@ public:
 
     explicit LearningSettings(const std::string& path);
 
-    // "<folder>/<name>.settings.json" for the preference file "<folder>/<name>.json".
-    static std::string PathBeside(const std::string& prefsPath);
     static LearningSettings* Current();
     // Whether an aid is on in the current session; the defaults when no settings were set up.
     static bool IsOn(Aid aid);

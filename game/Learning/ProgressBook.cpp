@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "game/Learning/LearningFiles.h"
 #include "game/StageGame/StartSetUp.h"
 
 namespace game {
@@ -23,10 +22,6 @@ std::string Key(const std::string& stage, const char* field) {
 }  // namespace
 
 ProgressBook::ProgressBook(const std::string& path) : store_(path) {}
-
-std::string ProgressBook::PathBeside(const std::string& prefsPath) {
-    return LearningFileBeside(prefsPath, "progress");
-}
 
 ProgressBook* ProgressBook::Current() {
     engine::Engine* engine = engine::Engine::TryCurrent();

@@ -28,23 +28,6 @@ struct ProgressBookTest : ::testing::Test {
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
 
-TEST(ProgressBookPath, LiesBesideThePreferencesAndNeverIsThem) {
-    struct Case {
-        const char* prefs;
-        const char* progress;
-        const char* settings;
-    };
-    for (const Case& c : {Case{"/a/prefs.json", "/a/prefs.progress.json", "/a/prefs.settings.json"},
-                          Case{"/a/b", "/a/b.progress.json", "/a/b.settings.json"},
-                          Case{"x.json", "x.progress.json", "x.settings.json"},
-                          Case{"/a/prefs.progress.json", "/a/prefs.progress.progress.json",
-                               "/a/prefs.progress.settings.json"}}) {
-        EXPECT_EQ(game::ProgressBook::PathBeside(c.prefs), c.progress) << c.prefs;
-        EXPECT_EQ(game::LearningSettings::PathBeside(c.prefs), c.settings) << c.prefs;
-        EXPECT_NE(game::ProgressBook::PathBeside(c.prefs), c.prefs);
-    }
-}
-
 TEST_F(ProgressBookTest, CountsAttemptsCrashesAndClearsAndKeepsTheBestTime) {
     {
         game::ProgressBook book(path);
