@@ -24,6 +24,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerFiles.h"
+#include "engine/platform/PlayerFilesLock.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Screen.h"
 
@@ -398,6 +399,10 @@ int RunApplication(int argc, char** argv) {
     if (cl.servicesFile && !std::filesystem::exists(*cl.servicesFile)) {
         return Fail("--services: no such file " + *cl.servicesFile);
     }
+    // Before anything reads the player's files: a second game on them changes nothing.
+    const engine::PlayerFilesLock filesLock(playerFiles);
+    if (filesLock.state() == engine::PlayerFilesLock::State::HeldElsewhere) return Fail(filesLock.message());
+    if (filesLock.state() == engine::PlayerFilesLock::State::Unavailable) engine::Log::Warning(filesLock.message());
 
     if (cl.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

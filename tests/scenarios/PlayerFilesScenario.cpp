@@ -1,15 +1,24 @@
 // The player's files beside the preference file, as the real program keeps them: what a stopped
 // writer left behind, a second game on the same files, outputs that cannot be written, and the
 // settings that live beside the preferences rather than in them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/scenarios/ScenarioRunner.h"
+
+extern char** environ;
 
 namespace scenario {
 namespace {
@@ -47,6 +56,59 @@ TEST_F(PlayerFiles, TemporariesOfAStoppedGameAreClearedAtTheNextStart) {
     for (const auto& [name, bytes] : Folder())
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " is still there";
     EXPECT_EQ(Folder()["consent.json"], R"({"version": 1, "choice": "granted"})") << "the record itself stays";
+}
+
+// Two games on one preference file would each rewrite their own copy over the other's changes.
+// The second one says so and leaves; the first plays on and finds its files as it left them.
+TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
+    WriteFile("prefs.json", R"({"first_start": "false", "ad_count": 7})");
+    WriteFile("prefs.progress.json", R"({"1_1.attempts": 12})");
+    // The first game plays on the real clock until it is stopped.
+    std::vector<std::string> args{DS_GAME_BINARY, "--headless", "--data", DS_DATA_DIR, "--prefs",
+                                  Path("prefs.json"), "--seconds", "60"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, Path("first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t first = -1;
+    ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Running: its lock names it, and its first frame has stored the defaults, the last of
+    // them the consent key; after that an idle menu writes nothing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (Folder()["prefs.json.lock"] != std::to_string(first) + "\n" ||
+            Folder()["prefs.json"].find("gdpr_consent") == std::string::npos))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    fs::remove(Path("first.log"));
+    const std::map<std::string, std::string> before = Folder();
+    ASSERT_EQ(before.count("prefs.json.lock"), 1u) << "the first game holds no lock";
+    const Result second = Headless("--seconds 0.5 --log " + Path("second.log"));
+    EXPECT_NE(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("drivingschool: another game (process " + std::to_string(first) +
+                                 ") is running on the preference file " + Path("prefs.json") +
+                                 "; close it first\n"),
+              std::string::npos)
+        << second.output;
+    std::map<std::string, std::string> after = Folder();
+    after.erase("second.log");
+    after.erase("first.log");
+    EXPECT_EQ(after, before) << "the second game changed the player's files";
+
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+    EXPECT_EQ(Folder().count("prefs.json.lock"), 0u) << "the lock file outlives its game";
+    EXPECT_NE(Folder()["prefs.progress.json"].find("12"), std::string::npos);
+    // Once the first game is gone the files are free again.
+    const Result third = Headless("--seconds 0.5");
+    EXPECT_EQ(third.status, 0) << third.output;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/platform/PlayerFiles.h"
+#include "engine/platform/PlayerFilesLock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -96,6 +98,31 @@ TEST(PlayerFiles, OwnerNamesEveryFileItsTemporariesAndItsSetAsideCopies) {
     EXPECT_EQ(files.Owner(dir / "prefs.json", Kind::Preferences), std::nullopt);
     EXPECT_EQ(PlayerFiles(dir / "consent.json").Owner(dir / "consent.json", Kind::Preferences),
               "the consent record");
+}
+
+TEST(PlayerFilesLock, OneHolderAtATimeAndNoLockFileLeftBehind) {
+    TempDir dir;
+    const PlayerFiles files(dir / "prefs.json");
+    {
+        const engine::PlayerFilesLock first(files);
+        ASSERT_EQ(first.state(), engine::PlayerFilesLock::State::Held) << first.message();
+        EXPECT_TRUE(fs::exists(files.path(Kind::Lock)));
+        const engine::PlayerFilesLock second(files);
+        EXPECT_EQ(second.state(), engine::PlayerFilesLock::State::HeldElsewhere);
+        EXPECT_NE(second.message().find("another game (process " + std::to_string(::getpid()) + ")"),
+                  std::string::npos)
+            << second.message();
+        EXPECT_NE(second.message().find(dir / "prefs.json"), std::string::npos) << second.message();
+    }
+    EXPECT_FALSE(fs::exists(files.path(Kind::Lock)));
+    // A lock file left by a game that was killed holds nothing.
+    WriteBytes(files.path(Kind::Lock), "4194305\n");
+    {
+        const engine::PlayerFilesLock again(files);
+        EXPECT_EQ(again.state(), engine::PlayerFilesLock::State::Held) << again.message();
+    }
+    EXPECT_FALSE(fs::exists(files.path(Kind::Lock)));
+    EXPECT_EQ(engine::PlayerFilesLock(PlayerFiles("/dev/null")).state(), engine::PlayerFilesLock::State::NotNeeded);
 }
 
 }  // namespace
