@@ -499,8 +499,8 @@ int RunApplication(int argc, char** argv) {
             for (const auto& e : scriptFiles) {
                 if (e.kind == ScriptPlayer::Event::Kind::Screenshot)
                     takeScreenshot(e.file);
-                else
-                    WriteStateDump(eng, e.file);
+                else if (!WriteStateDump(eng, e.file))
+                    result = 1;
             }
             scriptFiles.clear();
         }
@@ -516,7 +516,11 @@ int RunApplication(int argc, char** argv) {
         }
     }
     SDL_Quit();
-    engine::Log::CloseFile();
+    // A log that could not be written is a failed run, not a silent one.
+    if (std::string logError; !engine::Log::CloseFile(&logError)) {
+        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", cl.logFile->c_str(), logError.c_str());
+        if (result == 0) result = 1;
+    }
     return result;
 }
 

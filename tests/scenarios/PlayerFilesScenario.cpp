@@ -73,9 +73,18 @@ TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, Path("first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t first = -1;
-    ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    // Stopped on every way out of the test, a failed assertion too.
+    struct Child {
+        pid_t pid = -1;
+        ~Child() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } game;
+    ASSERT_EQ(posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
+    const pid_t first = game.pid;
     // Running: its lock names it, and its first frame has stored the defaults, the last of
     // them the consent key; after that an idle menu writes nothing.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -103,12 +112,58 @@ TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
     ::kill(first, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
+    game.pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
     EXPECT_EQ(Folder().count("prefs.json.lock"), 0u) << "the lock file outlives its game";
     EXPECT_NE(Folder()["prefs.progress.json"].find("12"), std::string::npos);
     // Once the first game is gone the files are free again.
     const Result third = Headless("--seconds 0.5");
     EXPECT_EQ(third.status, 0) << third.output;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// An output the run was asked for and could not write is a failed run, said in one line.
+TEST_F(PlayerFiles, OutputsThatCannotBeWrittenFailTheRunWithOneLine) {
+    WriteFile("shot.json", R"([{"t":0.1,"screenshot":"/dev/full"}])");
+    WriteFile("dump.json", R"([{"t":0.1,"dump":"/dev/full"}])");
+    struct Case {
+        std::string arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"--screenshot 0.1:/dev/full", "warning: cannot write screenshot /dev/full: No space left on device\n"},
+        {"--script " + Path("shot.json"), "warning: cannot write screenshot /dev/full: No space left on device\n"},
+        {"--script " + Path("dump.json"), "warning: cannot write state dump /dev/full\n"},
+        {"--dump-state /dev/full", "warning: cannot write state dump /dev/full\n"},
+        {"--log /dev/full", "drivingschool: --log: cannot write /dev/full: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Headless("--seconds 0.3 " + c.arguments);
+        EXPECT_EQ(r.status, 1) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(Count(r.output, c.line), 1u) << c.arguments << "\n" << r.output;
+    }
+}
+
+// A disk that takes nothing more (here: a file size limit of 0) fails every write; the game plays
+// on with its settings in memory and says so once, not once per setting it stores.
+TEST_F(PlayerFiles, AFailingPreferenceWriteIsLoggedOnce) {
+    const std::string command = "trap '' XFSZ; ulimit -f 0; exec " + std::string(DS_GAME_BINARY) +
+                                " --headless --fixed-dt 0.0166667 --seconds 1 --data " + DS_DATA_DIR +
+                                " --prefs " + Path("prefs.json") + " 2>&1";
+    FILE* p = popen(("sh -c \"" + command + "\"").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(Count(output, "cannot write preferences file " + Path("prefs.json")), 1u) << output;
+    EXPECT_NE(output.find("scene loaded: MainMenu"), std::string::npos) << "the game plays on:\n" << output;
 }
 
 }  // namespace
