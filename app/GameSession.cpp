@@ -31,6 +31,9 @@ GameSession::GameSession(const Config& config)
     engine_.SetService<engine::PreferenceStore>(&prefs_);
     engine_.SetService<game::ProgressBook>(&progress_);
     engine_.SetService<game::LearningSettings>(&learning_);
+    engine_.SetService<game::SettingsStore>(&learning_.store());
+    // Older games kept the key list's flag among the preferences.
+    learning_.store().TakeOver(prefs_, game::SettingsStore::kKeyLegend);
     engine_.SetService<game::DriveArchive>(&drives_);
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);

@@ -166,5 +166,35 @@ TEST_F(PlayerFiles, AFailingPreferenceWriteIsLoggedOnce) {
     EXPECT_NE(output.find("scene loaded: MainMenu"), std::string::npos) << "the game plays on:\n" << output;
 }
 
+// The key list's flag lived among the preferences in older games. It comes over to the settings
+// file once and leaves the preference file, which keeps only the game's own keys; a value already
+// in the settings file is the one that counts.
+TEST_F(PlayerFiles, TheKeyListFlagMovesFromAnOldPreferenceFileToTheSettingsFile) {
+    const std::string old = R"({"first_start": "false", "language": "english", "key_legend": "false"})";
+    struct Case {
+        const char* settingsBefore;  // nullptr: no settings file yet
+        bool shown;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{R"({"key_legend": "true", "guide_lines": "true"})", true}}) {
+        SCOPED_TRACE(c.settingsBefore ? c.settingsBefore : "no settings file");
+        WriteFile("prefs.json", old);
+        fs::remove(Path("prefs.settings.json"));
+        if (c.settingsBefore) WriteFile("prefs.settings.json", c.settingsBefore);
+        const Result r = Headless("--seconds 0.5 --scene PlayCar --stage 1_1 --dump-state " + Path("dump.json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const nlohmann::json dump = ReadJson("dump.json");
+        EXPECT_EQ(Object(dump, "Canvas/KeyLegend").is_null(), !c.shown);
+        EXPECT_FALSE(dump["prefs"].contains("key_legend")) << dump["prefs"];
+        const nlohmann::json prefs = ReadJson("prefs.json");
+        EXPECT_FALSE(prefs.contains("key_legend")) << prefs;
+        EXPECT_EQ(prefs["language"], "english");
+        const nlohmann::json settings = ReadJson("prefs.settings.json");
+        EXPECT_EQ(settings["key_legend"], c.shown ? "true" : "false") << settings;
+        if (c.settingsBefore) {
+            EXPECT_EQ(settings["guide_lines"], "true") << "the other settings stay";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scenario
