@@ -3,44 +3,19 @@
 // from the file beside a stopped writer's temporary: an accepted record is left as it is, a
 // refused one is moved aside byte for byte with one line (never lost), the temporary is cleared,
 // and a new answer afterwards is a whole record with nothing left beside it.
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/services/ConsentStateFile.h"
 #include "support/FuzzCheck.h"
-
-namespace {
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
-
-// The target's own folder, removed when the process ends.
-struct ScratchDir {
-    fs::path path = fs::temp_directory_path() / ("ds_fuzz_consent_" + std::to_string(::getpid()));
-    ScratchDir() { fs::create_directories(path); }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-const fs::path& Dir() {
-    static const ScratchDir dir;
-    return dir.path;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+using fuzzsupport::ReadBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using engine::ConsentStateFile;
@@ -59,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ConsentStateFile::Parse(ConsentStateFile::Format(*choice)) == choice, "round trip");
     }
 
-    const fs::path dir = Dir();
+    const fs::path dir = fuzzsupport::ScratchFolder("consent");
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     const fs::path file = dir / "consent.json";
     std::ofstream(file, std::ios::binary) << bytes;

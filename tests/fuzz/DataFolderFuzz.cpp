@@ -5,8 +5,6 @@
 //
 // The folder holds files, a subfolder, a link inside it and links leading out of it (to a file,
 // to a folder and to the root's parent), so that ".." and links meet in every order.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -17,14 +15,14 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "support/FuzzCheck.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The target's own folders, removed when the process ends.
 struct Scratch {
-    fs::path base = fs::temp_directory_path() / ("ds_fuzz_data_" + std::to_string(::getpid()));
+    fs::path base = fuzzsupport::ScratchFolder("data");
     fs::path root = base / "data";
     fs::path realRoot;
     Scratch() {
@@ -41,10 +39,6 @@ struct Scratch {
         fs::create_symlink("..", root / "up");
         fs::create_symlink("deep/../../a.txt", root / "sprites" / "twisty");
         realRoot = fs::canonical(root);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(base, ec);
     }
 };
 

@@ -61,11 +61,15 @@ TEST_F(PlayerFiles, TemporariesOfAStoppedGameAreClearedAtTheNextStart) {
 // Two games on one preference file would each rewrite their own copy over the other's changes.
 // The second one says so and leaves; the first plays on and finds its files as it left them.
 TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
-    WriteFile("prefs.json", R"({"first_start": "false", "ad_count": 7})");
+    // Every key at a value an idle main menu keeps: the first game writes nothing while it waits,
+    // so whatever changes is the second game's doing.
+    WriteFile("prefs.json", R"({"car_color": 3, "ad_count": 7, "first_start": "false", "first_lecture": "false",
+                               "steeringwheel_position": "left", "language": "english", "sound_mute": "false",
+                               "gdpr_consent": "consent"})");
     WriteFile("prefs.progress.json", R"({"1_1.attempts": 12})");
     // The first game plays on the real clock until it is stopped.
     std::vector<std::string> args{DS_GAME_BINARY, "--headless", "--data", DS_DATA_DIR, "--prefs",
-                                  Path("prefs.json"), "--seconds", "60"};
+                                  Path("prefs.json"), "--network", "off", "--seconds", "60"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -85,15 +89,16 @@ TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
     ASSERT_EQ(posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     const pid_t first = game.pid;
-    // Running: its lock names it, and its first frame has stored the defaults, the last of
-    // them the consent key; after that an idle menu writes nothing.
+    // Running: its lock names it and its main menu is up.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline &&
            (Folder()["prefs.json.lock"] != std::to_string(first) + "\n" ||
-            Folder()["prefs.json"].find("gdpr_consent") == std::string::npos))
+            Folder()["first.log"].find("scene loaded: MainMenu") == std::string::npos))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+    const std::string firstLog = Folder()["first.log"];
+    ASSERT_NE(firstLog.find("scene loaded: MainMenu"), std::string::npos) << firstLog;
     fs::remove(Path("first.log"));
     const std::map<std::string, std::string> before = Folder();
     ASSERT_EQ(before.count("prefs.json.lock"), 1u) << "the first game holds no lock";

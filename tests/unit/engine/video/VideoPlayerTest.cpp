@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/LogCapture.h"
 
 using namespace engine;
@@ -48,12 +49,9 @@ struct PlayerFixture : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_video_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_video");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
 
     void Load(const std::string& path, const std::string& name = "small") {
         eng.scenes().Register("T", [&](Scene& s) {

@@ -7,6 +7,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/GameManager/SettingsStore.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -15,12 +16,9 @@ namespace fs = std::filesystem;
 struct SettingsStoreTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ds_settings_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_settings");
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
 };
 
 // A setting moved out of the preference file must never be lost on the way: it leaves the old

@@ -9,6 +9,7 @@
 
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -18,13 +19,10 @@ struct ProgressBookTest : ::testing::Test {
     fs::path dir;
     std::string path;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ds_progress_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_progress");
         path = (dir / "prefs.progress.json").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
 
