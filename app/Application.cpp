@@ -402,7 +402,8 @@ int RunApplication(int argc, char** argv) {
     // Before anything reads the player's files: a second game on them changes nothing.
     const engine::PlayerFilesLock filesLock(playerFiles);
     if (filesLock.state() == engine::PlayerFilesLock::State::HeldElsewhere) return Fail(filesLock.message());
-    if (filesLock.state() == engine::PlayerFilesLock::State::Unavailable) engine::Log::Warning(filesLock.message());
+    if (filesLock.state() == engine::PlayerFilesLock::State::Unavailable)
+        engine::Log::Warning(filesLock.message());
 
     if (cl.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -518,7 +519,8 @@ int RunApplication(int argc, char** argv) {
     SDL_Quit();
     // A log that could not be written is a failed run, not a silent one.
     if (std::string logError; !engine::Log::CloseFile(&logError)) {
-        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", cl.logFile->c_str(), logError.c_str());
+        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", cl.logFile->c_str(),
+                     logError.c_str());
         if (result == 0) result = 1;
     }
     return result;

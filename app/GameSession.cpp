@@ -40,8 +40,8 @@ GameSession::GameSession(const Config& config)
     engine_.SetService<engine::ServiceSettings>(&settings_);
     // The house-ad and consent services answer between frames; their texts are the game's.
     ads_ = std::make_unique<engine::AdService>(engine_, settings_, game::ServiceTexts());
-    consent_ = std::make_unique<engine::ConsentService>(
-        engine_, settings_, files_.path(FileKind::Consent), game::ServiceTexts());
+    consent_ = std::make_unique<engine::ConsentService>(engine_, settings_, files_.path(FileKind::Consent),
+                                                        game::ServiceTexts());
     engine_.SetService<engine::AdService>(ads_.get());
     engine_.SetService<engine::ConsentService>(consent_.get());
 

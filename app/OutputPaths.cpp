@@ -36,7 +36,8 @@ bool Within(const fs::path& inner, const fs::path& outer) {
 std::optional<std::string> OutputPaths::CheckPreferencePath(const engine::PlayerFiles& files) {
     const std::string& prefs = files.givenPreferences();
     if (auto owner = files.Owner(prefs, engine::PlayerFiles::Kind::Preferences)) {
-        return "--prefs " + prefs + " is " + *owner + " kept beside it; choose another name for the preference file";
+        return "--prefs " + prefs + " is " + *owner +
+               " kept beside it; choose another name for the preference file";
     }
     return std::nullopt;
 }

@@ -108,7 +108,8 @@ bool WriteStateDump(engine::Engine& eng, const std::string& path) {
         return static_cast<bool>(out);
     }
     // A reader never sees half a dump, and a full disk is a failed dump, not a short one.
-    const engine::AtomicFile::Written written = engine::AtomicFile(path).Write(DumpState(eng).dump(1) + "\n");
+    const engine::AtomicFile::Written written =
+        engine::AtomicFile(path).Write(DumpState(eng).dump(1) + "\n", /*makeFolder=*/false);
     if (!written.ok) engine::Log::Warning("cannot write state dump " + path + ": " + written.error);
     return written.ok;
 }

@@ -56,13 +56,15 @@ void Log::Write(Level level, std::string_view line) {
         if (s.toStderr) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
         }
-        if (s.file &&
-            (std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data()) < 0 ||
-             std::fflush(s.file) != 0)) {
-            // Said once, when the log file is closed, rather than tried again on every line.
-            s.fileError = std::strerror(errno);
-            std::fclose(s.file);
-            s.file = nullptr;
+        if (s.file) {
+            const int n =
+                std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+            if (n < 0 || std::fflush(s.file) != 0) {
+                // Said once, when the log file is closed, rather than tried again on every line.
+                s.fileError = std::strerror(errno);
+                std::fclose(s.file);
+                s.file = nullptr;
+            }
         }
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
     }

@@ -60,7 +60,8 @@ std::string AtomicFile::FollowLinks(std::string path) {
     return path;  // a loop of links: opening it fails and says so
 }
 
-std::optional<std::string> AtomicFile::Read(size_t maxBytes, std::string& error, InputFile::Failure& failure) const {
+std::optional<std::string> AtomicFile::Read(size_t maxBytes, std::string& error,
+                                            InputFile::Failure& failure) const {
     if (path_.empty()) {
         failure = InputFile::Failure::Missing;
         error = "no file";
@@ -69,7 +70,7 @@ std::optional<std::string> AtomicFile::Read(size_t maxBytes, std::string& error,
     return InputFile::Read(path_, maxBytes, error, failure);
 }
 
-AtomicFile::Written AtomicFile::Write(const std::string& bytes) const {
+AtomicFile::Written AtomicFile::Write(const std::string& bytes, bool makeFolder) const {
     Written result;
     if (path_.empty()) {
         result.ok = true;
@@ -82,7 +83,7 @@ AtomicFile::Written AtomicFile::Write(const std::string& bytes) const {
 
     std::error_code ec;
     const fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) {
+    if (!parent.empty() && makeFolder) {
         fs::create_directories(parent, ec);
         if (ec) return fail(ec.message());
     }
@@ -102,7 +103,7 @@ AtomicFile::Written AtomicFile::Write(const std::string& bytes) const {
         ::unlink(temp.c_str());
         return fail(std::strerror(err));
     }
-    if (struct stat now {}; ::lstat(path_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+    if (struct stat now{}; ::lstat(path_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
         // Something other than a file stands in its place; it is not ours to replace.
         ::unlink(temp.c_str());
         result.notRegular = true;

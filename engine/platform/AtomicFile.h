@@ -36,8 +36,9 @@ public:
         // The place holds something other than a regular file, which is never replaced.
         bool notRegular = false;
     };
-    // Replaces the file with `bytes`, making its folder when missing.
-    Written Write(const std::string& bytes) const;
+    // Replaces the file with `bytes`; its folder is made when missing unless `makeFolder` is
+    // false (an output named by the user goes only where a folder already is).
+    Written Write(const std::string& bytes, bool makeFolder = true) const;
 
     struct SetAsideResult {
         // Where the file went; empty when it was not moved.

@@ -54,7 +54,8 @@ PlayerFiles::PlayerFiles(const std::string& prefsPath) : given_(prefsPath) {
     const fs::path folder = p.parent_path();
     paths_[static_cast<size_t>(Kind::Progress)] = Beside(p, "progress");
     paths_[static_cast<size_t>(Kind::LearningSettings)] = Beside(p, "settings");
-    paths_[static_cast<size_t>(Kind::Consent)] = (folder.empty() ? fs::path("consent.json") : folder / "consent.json").string();
+    paths_[static_cast<size_t>(Kind::Consent)] =
+        (folder.empty() ? fs::path("consent.json") : folder / "consent.json").string();
     paths_[static_cast<size_t>(Kind::Lock)] = prefs + ".lock";
 }
 

@@ -57,9 +57,10 @@ PlayerFilesLock::PlayerFilesLock(const PlayerFiles& files) : path_(files.path(Pl
             }
             return;
         }
-        struct stat locked {}, named {};
-        if (::fstat(fd, &locked) == 0 && ::lstat(path_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-            locked.st_ino == named.st_ino) {
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             fd_ = fd;
             state_ = State::Held;
             const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";

@@ -49,8 +49,8 @@ PreferenceStore::PreferenceStore(std::string path) : file_(path), path_(file_.pa
 std::string PreferenceStore::DefaultPath() {
     char* base = SDL_GetPrefPath("drivingschool", "drivingschool");
     if (!base) {
-        Log::Warning(std::string("no per-user data directory (") + SDL_GetError() + "); preferences go to ./" +
-                     PlayerFiles::kDefaultPreferencesName);
+        Log::Warning(std::string("no per-user data directory (") + SDL_GetError() +
+                     "); preferences go to ./" + PlayerFiles::kDefaultPreferencesName);
         return std::string("./") + PlayerFiles::kDefaultPreferencesName;
     }
     std::string result = std::string(base) + PlayerFiles::kDefaultPreferencesName;

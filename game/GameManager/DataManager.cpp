@@ -243,7 +243,8 @@ std::string DataManager::GetSoundMute() const {
 }
 // Not a preference: the game's own settings file keeps it (none in tests of single components).
 void DataManager::SetKeyLegend(const std::string& text) {
-    if (SettingsStore* settings = SettingsStore::Current()) settings->SetString(SettingsStore::kKeyLegend, text);
+    if (SettingsStore* settings = SettingsStore::Current())
+        settings->SetString(SettingsStore::kKeyLegend, text);
 }
 std::string DataManager::GetKeyLegend() const {
     const SettingsStore* settings = SettingsStore::Current();

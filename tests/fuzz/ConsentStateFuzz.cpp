@@ -60,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     FUZZ_CHECK(record.Save(ConsentStateFile::Choice::Denied), "a new answer is stored");
-    FUZZ_CHECK(ConsentStateFile::Parse(ReadBytes(file)) == ConsentStateFile::Choice::Denied, "a whole record");
+    FUZZ_CHECK(ConsentStateFile::Parse(ReadBytes(file)) == ConsentStateFile::Choice::Denied,
+               "a whole record");
     for (const auto& entry : fs::directory_iterator(dir))
-        FUZZ_CHECK(entry.path().filename().string().find(".tmp") == std::string::npos, "no temporary is left");
+        FUZZ_CHECK(entry.path().filename().string().find(".tmp") == std::string::npos,
+                   "no temporary is left");
     return 0;
 }

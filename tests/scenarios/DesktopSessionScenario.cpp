@@ -96,7 +96,8 @@ TEST_F(KeyLegendSession, TheFirstDriveShowsTheKeysAndHOrF1TogglesThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         game.reset();
-        std::ofstream(engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::LearningSettings))
+        std::ofstream(engine::PlayerFiles((dir / "prefs.json").string())
+                          .path(engine::PlayerFiles::Kind::LearningSettings))
             << c.settings;
         Launch("PlayCar", "1_1", {2636, 1080}, "{}", false, c.platform);
         EXPECT_EQ(LegendShown(), c.shown);

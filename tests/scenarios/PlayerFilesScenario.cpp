@@ -55,7 +55,8 @@ TEST_F(PlayerFiles, TemporariesOfAStoppedGameAreClearedAtTheNextStart) {
     ASSERT_EQ(r.status, 0) << r.output;
     for (const auto& [name, bytes] : Folder())
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " is still there";
-    EXPECT_EQ(Folder()["consent.json"], R"({"version": 1, "choice": "granted"})") << "the record itself stays";
+    EXPECT_EQ(Folder()["consent.json"], R"({"version": 1, "choice": "granted"})")
+        << "the record itself stays";
 }
 
 // Two games on one preference file would each rewrite their own copy over the other's changes.
@@ -63,19 +64,21 @@ TEST_F(PlayerFiles, TemporariesOfAStoppedGameAreClearedAtTheNextStart) {
 TEST_F(PlayerFiles, ASecondGameOnTheSameFilesSaysSoAndLeavesThemAlone) {
     // Every key at a value an idle main menu keeps: the first game writes nothing while it waits,
     // so whatever changes is the second game's doing.
-    WriteFile("prefs.json", R"({"car_color": 3, "ad_count": 7, "first_start": "false", "first_lecture": "false",
+    WriteFile("prefs.json",
+              R"({"car_color": 3, "ad_count": 7, "first_start": "false", "first_lecture": "false",
                                "steeringwheel_position": "left", "language": "english", "sound_mute": "false",
                                "gdpr_consent": "consent"})");
     WriteFile("prefs.progress.json", R"({"1_1.attempts": 12})");
     // The first game plays on the real clock until it is stopped.
-    std::vector<std::string> args{DS_GAME_BINARY, "--headless", "--data", DS_DATA_DIR, "--prefs",
-                                  Path("prefs.json"), "--network", "off", "--seconds", "60"};
+    std::vector<std::string> args{DS_GAME_BINARY,     "--headless", "--data", DS_DATA_DIR, "--prefs",
+                                  Path("prefs.json"), "--network",  "off",    "--seconds", "60"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, Path("first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, Path("first.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // Stopped on every way out of the test, a failed assertion too.
     struct Child {
@@ -141,8 +144,10 @@ TEST_F(PlayerFiles, OutputsThatCannotBeWrittenFailTheRunWithOneLine) {
         std::string line;
     };
     const Case cases[] = {
-        {"--screenshot 0.1:/dev/full", "warning: cannot write screenshot /dev/full: No space left on device\n"},
-        {"--script " + Path("shot.json"), "warning: cannot write screenshot /dev/full: No space left on device\n"},
+        {"--screenshot 0.1:/dev/full",
+         "warning: cannot write screenshot /dev/full: No space left on device\n"},
+        {"--script " + Path("shot.json"),
+         "warning: cannot write screenshot /dev/full: No space left on device\n"},
         {"--script " + Path("dump.json"), "warning: cannot write state dump /dev/full\n"},
         {"--dump-state /dev/full", "warning: cannot write state dump /dev/full\n"},
         {"--log /dev/full", "drivingschool: --log: cannot write /dev/full: No space left on device\n"},
@@ -180,12 +185,14 @@ TEST_F(PlayerFiles, TheKeyListFlagMovesFromAnOldPreferenceFileToTheSettingsFile)
         const char* settingsBefore;  // nullptr: no settings file yet
         bool shown;
     };
-    for (const Case& c : {Case{nullptr, false}, Case{R"({"key_legend": "true", "guide_lines": "true"})", true}}) {
+    for (const Case& c :
+         {Case{nullptr, false}, Case{R"({"key_legend": "true", "guide_lines": "true"})", true}}) {
         SCOPED_TRACE(c.settingsBefore ? c.settingsBefore : "no settings file");
         WriteFile("prefs.json", old);
         fs::remove(Path("prefs.settings.json"));
         if (c.settingsBefore) WriteFile("prefs.settings.json", c.settingsBefore);
-        const Result r = Headless("--seconds 0.5 --scene PlayCar --stage 1_1 --dump-state " + Path("dump.json"));
+        const Result r =
+            Headless("--seconds 0.5 --scene PlayCar --stage 1_1 --dump-state " + Path("dump.json"));
         ASSERT_EQ(r.status, 0) << r.output;
         const nlohmann::json dump = ReadJson("dump.json");
         EXPECT_EQ(Object(dump, "Canvas/KeyLegend").is_null(), !c.shown);

@@ -19,9 +19,7 @@ namespace scenario {
 struct Run : ::testing::Test {
     std::filesystem::path dir;
 
-    void SetUp() override {
-        dir = testsupport::FreshTestFolder("ds_scn");
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_scn"); }
     void TearDown() override { testsupport::RemoveTestFolder(dir); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 

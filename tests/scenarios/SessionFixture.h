@@ -30,9 +30,7 @@ struct Session : ::testing::Test {
     // Whether the next Launch finds the network.
     bool network = false;
 
-    void SetUp() override {
-        dir = testsupport::FreshTestFolder("ds_session");
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_session"); }
     void TearDown() override {
         game.reset();
         testsupport::RemoveTestFolder(dir);

@@ -16,7 +16,8 @@ inline const std::filesystem::path& ScratchFolder(const std::string& name) {
     struct Folder {
         std::filesystem::path path;
         explicit Folder(const std::string& name)
-            : path(std::filesystem::temp_directory_path() / ("ds_fuzz_" + name + "_" + std::to_string(::getpid()))) {
+            : path(std::filesystem::temp_directory_path() /
+                   ("ds_fuzz_" + name + "_" + std::to_string(::getpid()))) {
             std::filesystem::create_directories(path);
         }
         ~Folder() {

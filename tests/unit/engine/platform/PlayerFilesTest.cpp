@@ -122,7 +122,8 @@ TEST(PlayerFilesLock, OneHolderAtATimeAndNoLockFileLeftBehind) {
         EXPECT_EQ(again.state(), engine::PlayerFilesLock::State::Held) << again.message();
     }
     EXPECT_FALSE(fs::exists(files.path(Kind::Lock)));
-    EXPECT_EQ(engine::PlayerFilesLock(PlayerFiles("/dev/null")).state(), engine::PlayerFilesLock::State::NotNeeded);
+    EXPECT_EQ(engine::PlayerFilesLock(PlayerFiles("/dev/null")).state(),
+              engine::PlayerFilesLock::State::NotNeeded);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
-#include "tests/support/TestFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 
@@ -48,9 +48,7 @@ struct PlayerFixture : ::testing::Test {
     testsupport::LogCapture log;
     std::filesystem::path dir;
 
-    void SetUp() override {
-        dir = testsupport::FreshTestFolder("ds_video");
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_video"); }
     void TearDown() override { testsupport::RemoveTestFolder(dir); }
 
     void Load(const std::string& path, const std::string& name = "small") {

@@ -15,9 +15,7 @@ namespace fs = std::filesystem;
 
 struct SettingsStoreTest : ::testing::Test {
     fs::path dir;
-    void SetUp() override {
-        dir = testsupport::FreshTestFolder("ds_settings");
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_settings"); }
     void TearDown() override { testsupport::RemoveTestFolder(dir); }
 };
 
