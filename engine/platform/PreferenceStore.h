@@ -12,9 +12,10 @@
 namespace engine {
 
 // The player's settings and counters, kept in one small JSON file (key to string or integer).
-// Every change is written at once and atomically, so a crash or a kill at any moment leaves the
-// old or the new file, never a damaged one. Bad content and I/O errors are logged and survived:
-// nothing here throws. Main thread only.
+// Every change is written at once through an AtomicFile, so a crash or a kill at any moment leaves
+// the old or the new file, never a damaged one. Bad content and I/O errors are logged and
+// survived (a write that keeps failing is said once, not on every change): nothing here throws.
+// Main thread only.
 //
 // The file is only ever read, set aside or replaced when it is a regular file: a symlink is
 // followed to its target (which is then the file read and replaced), and anything else (a device,
