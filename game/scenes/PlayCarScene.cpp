@@ -27,7 +27,6 @@
 #include "game/Learning/GuideLines.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/Autopilot/AutopilotDriver.h"
-#include "game/StageGame/Autopilot/CarKinematics.h"
 #include "game/StageGame/CarMotion/CarMove.h"
 #include "game/StageGame/CarMotion/Gear.h"
 #include "game/StageGame/CarMotion/KeyboardDriver.h"
@@ -60,7 +59,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/StageGame/TargetGuide.h"
-#include "game/scenes/CarGeometry.h"
+#include "game/StageGame/CarMotion/CarGeometry.h"
 #include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -438,7 +437,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     auto& recorder = car.AddComponent<AttemptRecorder>();
     recorder.countsForProgress = !options.autopilot;
     car.AddComponent<engine::Rigidbody2D>();
-    const auto& outline = CarKinematics::LocalPolygon();
+    const auto& outline = CarGeometry::kOutline;
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
     SceneObject& body = WorldSprite(scene, "CarBody", &car, CarGeometry::kBodyCentre, CarGeometry::kBodySize,
                                     0, "car_body_0", kOrderCar);
