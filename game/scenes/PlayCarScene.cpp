@@ -39,6 +39,7 @@
 #include "game/StageGame/Course.h"
 #include "game/StageGame/GameOverPannel.h"
 #include "game/StageGame/LoadSelectScene.h"
+#include "game/StageGame/Obstacle.h"
 #include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/PointerBreakAndP.h"
 #include "game/StageGame/ScaleAnimation.h"
@@ -213,7 +214,9 @@ void BuildObstacles(engine::Scene& scene, SceneObject& root, const Course& cours
         o.SetTag("Respawn");
         o.transform().SetLocalPosition({ob.rect.pos.x, ob.rect.pos.y, 0});
         o.transform().SetLocalRotation(ob.rect.rotationDeg);
-        o.AddComponent<engine::BoxCollider2D>().size = ob.rect.size;
+        auto& collider = o.AddComponent<engine::BoxCollider2D>();
+        collider.size = ob.rect.size;
+        Obstacle::Mark(collider, ob.kind);
         SceneObject& look = WorldSprite(scene, name + "Sprite", &o, {0, 0}, drawSize,
                                         drawRotation - ob.rect.rotationDeg, sprite, kOrderObstacle);
         (void)look;
