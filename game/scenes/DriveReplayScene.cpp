@@ -18,7 +18,7 @@
 #include "game/Learning/ReplayView.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/CarMotion/CarGeometry.h"
-#include "game/scenes/PlayCarScene.h"
+#include "game/scenes/PlayCar/CourseBuild.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
