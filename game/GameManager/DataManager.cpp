@@ -99,7 +99,7 @@ void DataManager::Start() {
     engine::Platform::Current().SetFullScreen(true);
     auto& scenes = sceneObject().scene().manager();
     sceneLoadedHandlerId_ = scenes.AddSceneLoadedHandler([this](engine::Scene& s) { OnSceneLoaded(s); });
-    const LaunchOptions& launch = LaunchOptions::Get();
+    const LaunchOptions& launch = LaunchOptions::Current();
     if (launch.stage) satageNow = *launch.stage;
     scenes.LoadScene(launch.firstScene);
 }
