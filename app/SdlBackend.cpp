@@ -25,12 +25,15 @@ struct Mapping {
 
 // Escape and Android's Back are one key to the game.
 const Mapping<SDL_Keycode, engine::Key> kKeys[] = {
-    {SDLK_ESCAPE, engine::Key::Escape}, {SDLK_AC_BACK, engine::Key::Escape}, {SDLK_UP, engine::Key::Up},
-    {SDLK_DOWN, engine::Key::Down},     {SDLK_LEFT, engine::Key::Left},      {SDLK_RIGHT, engine::Key::Right},
-    {SDLK_w, engine::Key::W},           {SDLK_a, engine::Key::A},            {SDLK_s, engine::Key::S},
-    {SDLK_d, engine::Key::D},           {SDLK_q, engine::Key::Q},            {SDLK_e, engine::Key::E},
-    {SDLK_p, engine::Key::P},           {SDLK_r, engine::Key::R},            {SDLK_n, engine::Key::N},
-    {SDLK_SPACE, engine::Key::Space},   {SDLK_RETURN, engine::Key::Enter},   {SDLK_h, engine::Key::H},
+    {SDLK_ESCAPE, engine::Key::Escape}, {SDLK_AC_BACK, engine::Key::Escape},
+    {SDLK_UP, engine::Key::Up},         {SDLK_DOWN, engine::Key::Down},
+    {SDLK_LEFT, engine::Key::Left},     {SDLK_RIGHT, engine::Key::Right},
+    {SDLK_w, engine::Key::W},           {SDLK_a, engine::Key::A},
+    {SDLK_s, engine::Key::S},           {SDLK_d, engine::Key::D},
+    {SDLK_q, engine::Key::Q},           {SDLK_e, engine::Key::E},
+    {SDLK_p, engine::Key::P},           {SDLK_r, engine::Key::R},
+    {SDLK_n, engine::Key::N},           {SDLK_SPACE, engine::Key::Space},
+    {SDLK_RETURN, engine::Key::Enter},  {SDLK_h, engine::Key::H},
     {SDLK_F1, engine::Key::F1},
 };
 
@@ -78,8 +81,9 @@ bool StartSdl(bool headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    const Uint32 flags =
-        headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
+    const Uint32 flags = headless
+                             ? SDL_INIT_EVENTS
+                             : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER);
     if (SDL_Init(flags) != 0) {
         std::fprintf(stderr, "drivingschool: cannot start SDL: %s\n", SDL_GetError());
         return false;
@@ -119,7 +123,11 @@ engine::PadAxis PadAxisFromSdl(Uint8 axis) {
 }
 
 WindowInput::WindowInput(engine::Input& input, GameSession& session, WindowState& state)
-    : input_(input), render_(session.render()), platform_(session.platform()), session_(session), state_(state) {}
+    : input_(input),
+      render_(session.render()),
+      platform_(session.platform()),
+      session_(session),
+      state_(state) {}
 
 WindowInput::~WindowInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);

@@ -24,7 +24,8 @@ float SpeedLaw::GearLaw(float speed, float sign, bool accel, bool brake, float d
     const float forward = speed * sign;  // the speed along the gear's own direction
     if (accel) {
         // Below top speed the brake is not looked at; at top speed it takes over for the frame.
-        if (forward < accelMaxSpeed) return std::min(accelMaxSpeed, forward + accelAcceleration * dtSec) * sign;
+        if (forward < accelMaxSpeed)
+            return std::min(accelMaxSpeed, forward + accelAcceleration * dtSec) * sign;
         return brake ? Brake(speed, dtSec) : speed;
     }
     if (brake) return Brake(speed, dtSec);

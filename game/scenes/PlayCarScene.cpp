@@ -26,7 +26,8 @@ namespace {
 using engine::SceneObject;
 
 // The scene's set-up: what it shows, hides and puts back at each start and replay.
-void WireStartSetUp(StartSetUp& setup, const CarParts& car, const DrivingControls& controls, const EndPanels& end) {
+void WireStartSetUp(StartSetUp& setup, const CarParts& car, const DrivingControls& controls,
+                    const EndPanels& end) {
     setup.carImageTransform = &car.car->transform();
     setup.cameraTransform = &car.cameraObject->transform();
     setup.idleAudio = car.idleAudio;

@@ -67,8 +67,8 @@ engine::SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, en
 }
 
 engine::SceneObject& WorldSprite(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
-                                 engine::Vec2 pos, engine::Vec2 size, float rotation, const std::string& sprite,
-                                 int order) {
+                                 engine::Vec2 pos, engine::Vec2 size, float rotation,
+                                 const std::string& sprite, int order) {
     engine::SceneObject& o = scene.CreateObject(name, parent);
     o.transform().SetLocalPosition({pos.x, pos.y, 0});
     o.transform().SetLocalRotation(rotation);

@@ -42,8 +42,8 @@ engine::SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, en
                                engine::Vec2 pos, engine::Vec2 size, float rotation, engine::Color color,
                                int order);
 engine::SceneObject& WorldSprite(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
-                                 engine::Vec2 pos, engine::Vec2 size, float rotation, const std::string& sprite,
-                                 int order);
+                                 engine::Vec2 pos, engine::Vec2 size, float rotation,
+                                 const std::string& sprite, int order);
 
 // An audio source on `o` with the named clip of the audio library (none where it has no such clip).
 engine::AudioSource& AddAudioSource(engine::SceneObject& o, const std::string& clip, bool loop = false);

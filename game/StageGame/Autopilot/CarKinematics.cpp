@@ -11,7 +11,8 @@ namespace {
 
 // handleAngle × |handleAngle| × kTurnFactor is the heading rate (degrees a second) per unit of
 // speed: 0.8 / (45 × 2).
-constexpr float kTurnFactor = CarModel::kTurnGain / (CarKinematics::kMaxHandleAngle * CarKinematics::kAccelMaxSpeed);
+constexpr float kTurnFactor =
+    CarModel::kTurnGain / (CarKinematics::kMaxHandleAngle * CarKinematics::kAccelMaxSpeed);
 
 // Path curvature (1/units) per squared degree of steering: the heading rate in radians over the
 // distance covered, which does not depend on the speed.

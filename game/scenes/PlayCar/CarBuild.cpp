@@ -52,12 +52,14 @@ CarParts BuildCar(engine::Scene& scene, const SceneOptions& options) {
     car.AddComponent<engine::PolygonCollider2D>().SetPoints({outline.begin(), outline.end()});
     parts.body = &WorldSprite(scene, "CarBody", &car, CarGeometry::kBodyCentre, CarGeometry::kBodySize, 0,
                               "car_body_0", WorldOrder::kCar);
-    parts.tireLeft = &WorldSprite(scene, "TireLeftImage", &car, {-CarGeometry::kTyreX, CarGeometry::kWheelbase},
-                                  CarGeometry::kTyreSize, 0, "tyre", WorldOrder::kCar + 1);
-    parts.tireRight = &WorldSprite(scene, "TireRightImage", &car, {CarGeometry::kTyreX, CarGeometry::kWheelbase},
-                                   CarGeometry::kTyreSize, 0, "tyre", WorldOrder::kCar + 1);
-    parts.breakLight = &WorldSprite(scene, "BreakLight", &car, CarGeometry::kLightCentre, CarGeometry::kLightSize,
-                                    0, "brake_light", WorldOrder::kCar + 2);
+    parts.tireLeft =
+        &WorldSprite(scene, "TireLeftImage", &car, {-CarGeometry::kTyreX, CarGeometry::kWheelbase},
+                     CarGeometry::kTyreSize, 0, "tyre", WorldOrder::kCar + 1);
+    parts.tireRight =
+        &WorldSprite(scene, "TireRightImage", &car, {CarGeometry::kTyreX, CarGeometry::kWheelbase},
+                     CarGeometry::kTyreSize, 0, "tyre", WorldOrder::kCar + 1);
+    parts.breakLight = &WorldSprite(scene, "BreakLight", &car, CarGeometry::kLightCentre,
+                                    CarGeometry::kLightSize, 0, "brake_light", WorldOrder::kCar + 2);
     parts.reverseLight = &WorldSprite(scene, "ReverseLight", &car, CarGeometry::kLightCentre,
                                       CarGeometry::kLightSize, 0, "reverse_light", WorldOrder::kCar + 2);
     parts.breakLight->SetActive(false);

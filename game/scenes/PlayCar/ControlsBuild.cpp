@@ -18,7 +18,8 @@ using engine::SceneObject;
 
 DrivingControls BuildDrivingControls(engine::Scene& scene, SceneObject& canvas, const CarParts& car) {
     DrivingControls c;
-    SceneObject& wheelObj = CreateUi(scene, "SteeringWheel", canvas, {{0, 0}, {0, 0}, {420, 300}, {340, 340}});
+    SceneObject& wheelObj =
+        CreateUi(scene, "SteeringWheel", canvas, {{0, 0}, {0, 0}, {420, 300}, {340, 340}});
     AddImage(wheelObj, SpriteNamed("wheel"));
     wheelObj.AddComponent<SteeringWheel>();
     c.wheel = &wheelObj;
@@ -26,7 +27,8 @@ DrivingControls BuildDrivingControls(engine::Scene& scene, SceneObject& canvas, 
     SceneObject& gearObj = CreateUi(scene, "Gear", canvas, {{0, 0}, {0, 0}, {350, 740}, {200, 400}});
     AddImage(gearObj, SpriteNamed("gear_track"));
     auto& gear = gearObj.AddComponent<Gear>();
-    SceneObject& gearPosObj = CreateUi(scene, "GearPos", gearObj, {{0.07f, 0.77f}, {0.44f, 0.98f}, {0, 0}, {0, 0}});
+    SceneObject& gearPosObj =
+        CreateUi(scene, "GearPos", gearObj, {{0.07f, 0.77f}, {0.44f, 0.98f}, {0, 0}, {0, 0}});
     AddImage(gearPosObj, SpriteNamed("gear_indicator")).raycastTarget = false;
     SceneObject& gearClickObj = scene.CreateObject("ParkingChangeAudio", &gearObj);
     gear.parkingChangeAudio = &AddAudioSource(gearClickObj, "gear_click");

@@ -70,8 +70,10 @@ void BuildMarkings(engine::Scene& scene, SceneObject& root, const Course& course
                 box.transform().SetLocalRotation(m.rect.rotationDeg);
                 const Vec2 s = m.rect.size;
                 const float w = m.width;
-                WorldQuad(scene, name + "B", &box, {0, -s.y / 2}, {s.x + w, w}, 0, color, WorldOrder::kMarking);
-                WorldQuad(scene, name + "T", &box, {0, s.y / 2}, {s.x + w, w}, 0, color, WorldOrder::kMarking);
+                WorldQuad(scene, name + "B", &box, {0, -s.y / 2}, {s.x + w, w}, 0, color,
+                          WorldOrder::kMarking);
+                WorldQuad(scene, name + "T", &box, {0, s.y / 2}, {s.x + w, w}, 0, color,
+                          WorldOrder::kMarking);
                 WorldQuad(scene, name + "L", &box, {-s.x / 2, 0}, {w, s.y}, 0, color, WorldOrder::kMarking);
                 WorldQuad(scene, name + "R", &box, {s.x / 2, 0}, {w, s.y}, 0, color, WorldOrder::kMarking);
                 break;
@@ -286,12 +288,12 @@ constexpr TargetKind kArea = TargetKind::Area;
 constexpr TargetKind kBox = TargetKind::Box;
 
 constexpr StageTargets kStageTargets[] = {
-    {"1_1", kArea, kArea, WireStage1_1}, {"1_2", kArea, kArea, WireStage1_2},
-    {"2_1", kAny, kArea, WireStage2_1},  {"2_2", kAny, kArea, WireStage2_2},
-    {"2_3", kAny, kBox, WireStage2_3},   {"2_4", kArea, kArea, WireStage2_4},
-    {"3_1", kBox, kArea, WireStage3},    {"3_2", kBox, kArea, WireStage3},
-    {"3_3", kBox, kArea, WireStage3},    {"3_4", kBox, kArea, WireStage3},
-    {"3_5", kBox, kArea, WireStage3},    {"3_6", kBox, kArea, WireStage3},
+    {"1_1", kArea, kArea, WireStage1_1},   {"1_2", kArea, kArea, WireStage1_2},
+    {"2_1", kAny, kArea, WireStage2_1},    {"2_2", kAny, kArea, WireStage2_2},
+    {"2_3", kAny, kBox, WireStage2_3},     {"2_4", kArea, kArea, WireStage2_4},
+    {"3_1", kBox, kArea, WireStage3},      {"3_2", kBox, kArea, WireStage3},
+    {"3_3", kBox, kArea, WireStage3},      {"3_4", kBox, kArea, WireStage3},
+    {"3_5", kBox, kArea, WireStage3},      {"3_6", kBox, kArea, WireStage3},
     {"free_parking", kAny, kAny, nullptr},
 };
 
@@ -304,7 +306,8 @@ constexpr bool InStageIndexOrder() {
 static_assert(InStageIndexOrder(), "one entry per stage, in the set-up's stage index order");
 
 bool TargetsFit(const StageTargets& t, const Course& course) {
-    return (!t.first || course.firstTarget.kind == *t.first) && (!t.final || course.finalTarget.kind == *t.final);
+    return (!t.first || course.firstTarget.kind == *t.first) &&
+           (!t.final || course.finalTarget.kind == *t.final);
 }
 
 Course LoadCourse(const std::string& stage) {

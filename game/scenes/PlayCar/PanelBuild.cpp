@@ -53,21 +53,24 @@ EndPanels BuildEndPanels(engine::Scene& scene, SceneObject& canvas, const CarPar
     banner.SetActive(false);
     p.banner = &banner;
 
-    SceneObject& panel =
-        CreateUi(scene, "GameOverPannel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
+    SceneObject& panel = CreateUi(scene, "GameOverPannel", canvas,
+                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40 * k}, {900 * k, 500 * k}});
     AddImage(panel, SpriteNamed("panel"));
-    SceneObject& panelTitle = CreateUi(scene, "GameOverTitle", panel, {{0, 0.68f}, {1, 0.95f}, {0, 0}, {0, 0}});
-    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k), engine::Color::RGBA8(255, 176, 32))
+    SceneObject& panelTitle =
+        CreateUi(scene, "GameOverTitle", panel, {{0, 0.68f}, {1, 0.95f}, {0, 0}, {0, 0}});
+    AddLabel(panelTitle, GameText("crash_title"), static_cast<int>(72 * k),
+             engine::Color::RGBA8(255, 176, 32))
         .font = GameTextFont();
     SceneObject& summaryObj =
         CreateUi(scene, "AttemptSummary", panel, {{0.05f, 0.465f}, {0.95f, 0.665f}, {0, 0}, {0, 0}});
-    auto& summaryLabel = AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
+    auto& summaryLabel =
+        AddLabel(summaryObj, "", static_cast<int>(30 * k), engine::Color::RGBA8(244, 246, 248));
     // Two lines in any script: tall scripts shrink rather than lose their tops.
     summaryLabel.font = GameTextFont();
     summaryLabel.autoSize = true;
     summaryLabel.minFontSize = std::max(10, static_cast<int>(18 * k));
-    SceneObject& replay =
-        CreateUi(scene, "ClickReplayButton", panel, {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel,
+                                   {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
     p.replayButton = &replay;
     // Watching the drive again sits between trying again and leaving.

@@ -13,9 +13,11 @@ TEST(SdlBackend, EveryKeyTheGameKnowsComesFromSomeSdlKey) {
     for (SDL_Keycode c = 0; c < 128; ++c)
         if (auto k = app::KeyFromSdl(c)) reached.insert(*k);
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
-        if (auto k = app::KeyFromSdl(SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(sc)))) reached.insert(*k);
+        if (auto k = app::KeyFromSdl(SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(sc))))
+            reached.insert(*k);
     for (int k = 0; k < static_cast<int>(engine::Key::Unknown); ++k)
-        EXPECT_TRUE(reached.count(static_cast<engine::Key>(k))) << engine::KeyName(static_cast<engine::Key>(k));
+        EXPECT_TRUE(reached.count(static_cast<engine::Key>(k)))
+            << engine::KeyName(static_cast<engine::Key>(k));
     EXPECT_FALSE(reached.count(engine::Key::Unknown));
     // Android's Back is the Escape key to the game.
     EXPECT_EQ(app::KeyFromSdl(SDLK_AC_BACK), engine::Key::Escape);

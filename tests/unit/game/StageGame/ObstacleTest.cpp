@@ -15,10 +15,11 @@ TEST_F(ObstacleMarks, EachKindIsReadBackFromItsColliderAndNothingFromAnyOther) {
     engine::BoxCollider2D* colliders[5] = {};
     engine::BoxCollider2D* unmarked = nullptr;
     engine::BoxCollider2D* otherData = nullptr;
-    const ObstacleKind kinds[] = {ObstacleKind::Kerb, ObstacleKind::Wall, ObstacleKind::Cone, ObstacleKind::Bollard,
-                                  ObstacleKind::Car};
+    const ObstacleKind kinds[] = {ObstacleKind::Kerb, ObstacleKind::Wall, ObstacleKind::Cone,
+                                  ObstacleKind::Bollard, ObstacleKind::Car};
     eng->scenes().Register("S", [&](engine::Scene& s) {
-        for (int i = 0; i < 5; ++i) colliders[i] = &s.CreateObject("Piece").AddComponent<engine::BoxCollider2D>();
+        for (int i = 0; i < 5; ++i)
+            colliders[i] = &s.CreateObject("Piece").AddComponent<engine::BoxCollider2D>();
         unmarked = &s.CreateObject("Stage1_1wall3").AddComponent<engine::BoxCollider2D>();
         otherData = &s.CreateObject("Piece").AddComponent<engine::BoxCollider2D>();
     });
