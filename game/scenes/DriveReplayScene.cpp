@@ -181,7 +181,7 @@ void BuildDriveReplayScene(engine::Scene& scene) {
         ring.color = kCarRing;
         ring.sortingOrder = kOrderCar - 1;
         std::vector<engine::Vec3> points;
-        const auto& outline = CarKinematics::LocalPolygon();
+        const auto& outline = CarGeometry::kOutline;
         for (Vec2 v : outline) points.push_back({v.x, v.y, 0});
         points.push_back({outline[0].x, outline[0].y, 0});
         ring.SetPositions(points);
