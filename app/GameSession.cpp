@@ -37,6 +37,7 @@ GameSession::GameSession(const Config& config)
     engine_.SetService<game::DriveArchive>(&drives_);
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);
+    engine_.SetService<game::LaunchOptions>(&launch_);
     engine_.SetService<engine::ServiceSettings>(&settings_);
     // The house-ad and consent services answer between frames; their texts are the game's.
     ads_ = std::make_unique<engine::AdService>(engine_, settings_, game::ServiceTexts());
@@ -98,9 +99,8 @@ bool GameSession::Start(const std::string& firstScene, std::optional<std::string
         engine::Log::Error("no scene named \"" + firstScene + "\"");
         return false;
     }
-    game::LaunchOptions& launch = game::LaunchOptions::Get();
-    launch.firstScene = firstScene;
-    launch.stage = std::move(stage);
+    launch_.firstScene = firstScene;
+    launch_.stage = std::move(stage);
     return engine_.scenes().LoadSceneNow(game::kStartSceneName);
 }
 

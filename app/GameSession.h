@@ -19,6 +19,7 @@
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameManager/LaunchOptions.h"
 #include "game/Learning/DriveRecord.h"
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
@@ -93,6 +94,8 @@ private:
     game::DriveArchive drives_;
     engine::Platform platform_;
     engine::Input input_;
+    // Where the start scene leads, as Start was told.
+    game::LaunchOptions launch_;
     engine::ServiceSettings settings_;
     std::unique_ptr<engine::AdService> ads_;
     std::unique_ptr<engine::ConsentService> consent_;

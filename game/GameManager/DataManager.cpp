@@ -99,7 +99,7 @@ void DataManager::Start() {
     engine::Platform::Current().SetFullScreen(true);
     auto& scenes = sceneObject().scene().manager();
     sceneLoadedHandlerId_ = scenes.AddSceneLoadedHandler([this](engine::Scene& s) { OnSceneLoaded(s); });
-    const LaunchOptions& launch = LaunchOptions::Get();
+    const LaunchOptions& launch = LaunchOptions::Current();
     if (launch.stage) satageNow = *launch.stage;
     scenes.LoadScene(launch.firstScene);
 }
@@ -273,70 +273,20 @@ void DataManager::SetSpeed() {
     }
 }
 
-// Under the brake the speed moves towards 0 and never changes sign.
-void DataManager::ApplyBrake(float dt) {
-    if (speed > 0) {
-        speed -= breakAcceleration * dt;
-        if (speed < 0) speed = 0;
-    } else if (speed < 0) {
-        speed += breakAcceleration * dt;
-        if (speed > 0) speed = 0;
-    }
+SpeedLaw DataManager::speedLaw() const {
+    return {accelAcceleration, accelMaxSpeed, creepAcceleration, creepMaxSpeed, breakAcceleration};
 }
 
 void DataManager::SetGearDSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (accelPedal) {
-        if (speed < accelMaxSpeed) {
-            speed += accelAcceleration * dt;
-            if (speed > accelMaxSpeed) speed = accelMaxSpeed;
-        } else if (breakPedal) {
-            ApplyBrake(dt);
-        }
-    } else if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (speed < creepMaxSpeed) {
-        speed += creepAcceleration * dt;
-        if (speed > creepMaxSpeed) speed = creepMaxSpeed;
-    } else if (speed > creepMaxSpeed) {
-        speed -= creepAcceleration * dt;
-        if (speed < creepMaxSpeed) speed = creepMaxSpeed;
-    }
+    speed = speedLaw().Drive(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 void DataManager::SetGearRSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (accelPedal) {
-        if (speed > -accelMaxSpeed) {
-            speed -= accelAcceleration * dt;
-            if (speed < -accelMaxSpeed) speed = -accelMaxSpeed;
-        } else if (breakPedal) {
-            ApplyBrake(dt);
-        }
-    } else if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (speed > -creepMaxSpeed) {
-        speed -= creepAcceleration * dt;
-        if (speed < -creepMaxSpeed) speed = -creepMaxSpeed;
-    } else if (speed < -creepMaxSpeed) {
-        speed += creepAcceleration * dt;
-        if (speed > -creepMaxSpeed) speed = -creepMaxSpeed;
-    }
+    speed = speedLaw().Reverse(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 void DataManager::SetGearNSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (accelPedal) {
-        // coasting: the speed holds
-    } else if (speed >= 0) {
-        speed -= creepAcceleration * dt;
-        if (speed < 0) speed = 0;
-    } else {
-        speed += creepAcceleration * dt;
-        if (speed > 0) speed = 0;
-    }
+    speed = speedLaw().Neutral(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 nlohmann::json DataManager::ToJson() const {

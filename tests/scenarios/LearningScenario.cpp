@@ -43,6 +43,24 @@ struct Learning : scenario::Session {
     }
 };
 
+// What was hit is the obstacle's own data, not something read back out of its object's name.
+TEST_F(Learning, TheObstacleHitIsNamedWhateverItsObjectIsCalled) {
+    Launch("PlayCar", "1_1");
+    int renamed = 0;
+    for (engine::SceneObject* piece : Get("Stage1_1").children()) {
+        if (!piece->CompareTag("Respawn")) continue;
+        piece->SetName("Piece" + std::to_string(renamed++));
+    }
+    ASSERT_GT(renamed, 0);
+    Shift("r");  // creep backwards into the wall behind the start
+    for (int i = 0; i < 60 * 20 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    auto drive = game->drives().LastOf("1_1");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->outcome, game::DriveRecord::Outcome::Crashed);
+    EXPECT_EQ(drive->hitWhat, "wall");
+}
+
 TEST_F(Learning, ACrashCountsAnAttemptAndACrashAndTheDriveEndsWhereTheCarStopped) {
     Launch("PlayCar", "1_1");
     Shift("r");  // creep backwards into the wall behind the start
