@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/InputFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,9 +50,33 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
-FormatPtr OpenFormat(const std::string& path, std::string& error) {
-    AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+// FFmpeg asks this between reads: a clip that is going away stops opening or reading.
+int Interrupted(void* flag) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// A clip is one MP4 file and nothing else. The demuxer is named, never guessed from the bytes, so
+// a playlist or a concat list saved under a clip's name is refused instead of opening the files
+// it lists (anywhere on disk, or a FIFO that blocks for ever); only the file protocol is allowed,
+// and the MP4 reader's references to other files stay off.
+FormatPtr OpenFormat(const std::string& path, std::atomic<bool>& interrupted, std::string& error) {
+    // Only a regular file: opening a FIFO waits for a writer that never comes.
+    if (!InputFile::ReadHead(path, 0, error)) return nullptr;
+    const AVInputFormat* mp4 = av_find_input_format("mov");
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!mp4 || !raw) {
+        avformat_free_context(raw);
+        error = "no MP4 reader";
+        return nullptr;
+    }
+    raw->interrupt_callback = AVIOInterruptCB{Interrupted, &interrupted};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "enable_drefs", "0", 0);
+    // "file:" keeps a name that looks like another protocol's ("concat:...") a file name.
+    const int rc = avformat_open_input(&raw, ("file:" + path).c_str(), mp4, &options);
+    av_dict_free(&options);
     if (rc < 0) {
         error = AvError(rc);
         return nullptr;
@@ -86,6 +111,9 @@ CodecPtr OpenCodec(const AVStream* stream, std::string& error) {
     return c;
 }
 
+// Row alignment and end padding of a converted picture: enough for the widest SIMD FFmpeg uses.
+constexpr int kPictureAlign = 64;
+
 double StreamSeconds(const AVStream* s, int64_t ts) {
     return static_cast<double>(ts) * av_q2d(s->time_base);
 }
@@ -98,6 +126,15 @@ double StreamLength(const AVFormatContext* f, const AVStream* s) {
 }
 
 }  // namespace
+
+void VideoDecoder::PixelsFree::operator()(uint8_t* p) const {
+    av_free(p);
+}
+
+bool VideoDecoder::SizeAllowed(int width, int height) const {
+    return width >= limits_.minWidth && height >= limits_.minHeight && width <= limits_.maxWidth &&
+           height <= limits_.maxHeight;
+}
 
 VideoDecoder::VideoDecoder(std::string path, std::string name, Limits limits)
     : path_(std::move(path)), name_(std::move(name)), limits_(limits) {
@@ -112,6 +149,7 @@ VideoDecoder::~VideoDecoder() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    interrupted_ = true;
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
 }
@@ -180,16 +218,16 @@ void VideoDecoder::Run() {
     };
 
     std::string error;
-    FormatPtr format = OpenFormat(path_, error);
+    FormatPtr format = OpenFormat(path_, interrupted_, error);
     if (!format) return fail("cannot be opened (" + error + ")");
     const int vi = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (vi < 0) return fail("has no picture");
     AVStream* vs = format->streams[vi];
     const AVCodecParameters* vp = vs->codecpar;
-    if (vp->width <= 0 || vp->height <= 0 || vp->width > limits_.maxWidth || vp->height > limits_.maxHeight)
+    if (!SizeAllowed(vp->width, vp->height))
         return fail("has a picture of " + std::to_string(vp->width) + "x" + std::to_string(vp->height) +
-                    ", outside 1x1 to " + std::to_string(limits_.maxWidth) + "x" +
-                    std::to_string(limits_.maxHeight));
+                    ", outside " + std::to_string(limits_.minWidth) + "x" + std::to_string(limits_.minHeight) +
+                    " to " + std::to_string(limits_.maxWidth) + "x" + std::to_string(limits_.maxHeight));
     AVRational rate =
         vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
     const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
@@ -208,7 +246,7 @@ void VideoDecoder::Run() {
     std::shared_ptr<AudioClip> audio;
     {
         std::string aerr;
-        FormatPtr af = OpenFormat(path_, aerr);
+        FormatPtr af = OpenFormat(path_, interrupted_, aerr);
         const int ai = af ? av_find_best_stream(af.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
         if (ai >= 0) {
             AVStream* as = af->streams[ai];
@@ -291,8 +329,7 @@ void VideoDecoder::Run() {
     int swsW = 0, swsH = 0;
 
     auto convert = [&](const AVFrame* f, Picture& pic) -> bool {
-        if (f->width <= 0 || f->height <= 0 || f->width > limits_.maxWidth || f->height > limits_.maxHeight)
-            return false;
+        if (!SizeAllowed(f->width, f->height)) return false;
         const auto fmt = static_cast<AVPixelFormat>(f->format);
         if (!sws || fmt != swsFrom || f->width != swsW || f->height != swsH) {
             sws.reset(sws_getContext(f->width, f->height, fmt, f->width, f->height, AV_PIX_FMT_BGRA,
@@ -302,12 +339,17 @@ void VideoDecoder::Run() {
             swsH = f->height;
             if (!sws) return false;
         }
+        // The converter writes in SIMD blocks past a row's last pixel: the buffer is laid out as
+        // FFmpeg asks (rows padded to the widest alignment, a spare block at the end).
+        uint8_t* planes[4] = {};
+        int linesizes[4] = {};
+        if (av_image_alloc(planes, linesizes, f->width, f->height, AV_PIX_FMT_BGRA, kPictureAlign) < 0)
+            return false;
+        pic.pixels.reset(planes[0]);
         pic.width = f->width;
         pic.height = f->height;
-        pic.argb.resize(static_cast<size_t>(f->width) * static_cast<size_t>(f->height));
-        uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(pic.argb.data())};
-        const int dstStride[1] = {f->width * 4};
-        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
+        pic.pitch = linesizes[0];
+        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, planes, linesizes);
         return true;
     };
 

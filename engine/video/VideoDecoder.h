@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -7,15 +8,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
 
 // Streams beyond these are refused, with one log line: a clip is a picture a screen can show
-// and a sound a mixer can take, for at most a quarter of an hour.
+// and a sound a mixer can take, for at most a quarter of an hour. A picture of a few pixels is
+// no lecture, only a damaged or hostile file.
 struct VideoLimits {
+    int minWidth = 16;
+    int minHeight = 16;
     int maxWidth = 3840;
     int maxHeight = 2160;
     double maxDurationSec = 900;
@@ -32,11 +35,18 @@ class VideoDecoder {
 public:
     using Limits = VideoLimits;
 
+    // Frees what FFmpeg's allocator gave.
+    struct PixelsFree {
+        void operator()(uint8_t* p) const;
+    };
     struct Picture {
         double ptsSec = 0;  // from the clip's first timestamp
         int width = 0;
         int height = 0;
-        std::vector<uint32_t> argb;  // rows top first
+        // ARGB8888 rows, top first, `pitch` bytes apart: the converter writes whole SIMD blocks,
+        // so each row is padded to its alignment and the buffer ends in a spare block.
+        int pitch = 0;
+        std::unique_ptr<uint8_t, PixelsFree> pixels;
     };
 
     enum class State { Opening, Ready, Failed };
@@ -77,8 +87,8 @@ public:
     uint64_t picturesDecoded() const;
 
 private:
-    struct Impl;
     void Run();
+    bool SizeAllowed(int width, int height) const;
 
     std::string path_;
     std::string name_;
@@ -96,6 +106,9 @@ private:
     std::deque<Picture> queue_;
     bool endOfStream_ = false;
     bool stop_ = false;
+    // The same as stop_, for FFmpeg's interrupt callback, which must not take the lock: a read or
+    // an open that takes long gives up as soon as the clip goes away.
+    std::atomic<bool> interrupted_{false};
     bool seekPending_ = false;
     double seekTo_ = 0;
     uint64_t decoded_ = 0;

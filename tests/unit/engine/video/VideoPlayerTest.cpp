@@ -28,9 +28,8 @@ constexpr double kPictureSec = 1.0 / 30;
 int FrameNumberOf(const VideoPlayer& p) {
     const Renderer::PixelImage img = p.picture();
     if (!img.pixels) return -1;
-    const auto* px = reinterpret_cast<const uint32_t*>(img.pixels);
-    const uint32_t mid = px[static_cast<size_t>(img.height / 2) * static_cast<size_t>(img.width) +
-                            static_cast<size_t>(img.width / 2)];
+    const auto* row = reinterpret_cast<const uint32_t*>(img.pixels + static_cast<ptrdiff_t>(img.height / 2) * img.pitch);
+    const uint32_t mid = row[img.width / 2];
     const double red = static_cast<double>((mid >> 16) & 0xff);
     return static_cast<int>(std::lround(red * 219.0 / 255.0 / 3.0));
 }
