@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -196,6 +197,12 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
     samples.resize(samples.size() - samples.size() % kChannels);
     if (samples.empty()) {
         WarnCannotLoad(path, "it holds no samples");
+        return nullptr;
+    }
+    // A float file can hold NaN or infinity: mixed in, one such sample would turn every sound
+    // playing with it into noise.
+    if (!std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
+        WarnCannotLoad(path, "it holds samples that are not finite numbers");
         return nullptr;
     }
     return FromSamples(std::move(name), std::move(samples));

@@ -93,6 +93,31 @@ std::string CutAt(std::string bytes, size_t n) {
 
 const std::string kOneSecond = WavBytes(22050, 1, 16, std::vector<int>(22050, 1000));
 
+// A mono WAV of 32-bit float samples at 22050 Hz.
+std::string FloatWavBytes(const std::vector<float>& samples) {
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(float));
+    std::string b = "RIFF";
+    audiotest::PutU32(b, 36 + dataBytes);
+    b += "WAVEfmt ";
+    audiotest::PutU32(b, 16);
+    audiotest::PutU16(b, 3);  // IEEE float
+    audiotest::PutU16(b, 1);
+    audiotest::PutU32(b, 22050);
+    audiotest::PutU32(b, 22050 * 4);
+    audiotest::PutU16(b, 4);
+    audiotest::PutU16(b, 32);
+    b += "data";
+    audiotest::PutU32(b, dataBytes);
+    b.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    return b;
+}
+
+std::vector<float> SteadyWith(float odd) {
+    std::vector<float> s(2205, 0.25f);
+    s[1000] = odd;
+    return s;
+}
+
 void PrintTo(const DamagedCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -107,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"CutInTheHeader", CutAt(kOneSecond, 20)},
                       DamagedCase{"CutInTheData", CutAt(kOneSecond, 44 + 2000)},
                       DamagedCase{"NoSamples", WavBytes(22050, 1, 16, {})},
-                      DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))}),
+                      DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))},
+                      DamagedCase{"FloatNotANumber", FloatWavBytes(SteadyWith(std::nanf("")))},
+                      DamagedCase{"FloatInfinite", FloatWavBytes(SteadyWith(-INFINITY))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LoadWavDamaged, GivesNullWithOneWarningNamingTheFile) {
@@ -118,6 +145,18 @@ TEST_P(LoadWavDamaged, GivesNullWithOneWarningNamingTheFile) {
     EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
     EXPECT_EQ(log.warnings().size(), 1u);
     EXPECT_EQ(log.CountWith({path}), 1u);
+}
+
+// The same float file with every sample a number loads, at its level.
+TEST(LoadWav, FloatSamplesLoadAtTheirLevel) {
+    TempDir dir;
+    WriteBytes(dir / "float.wav", FloatWavBytes(SteadyWith(0.25f)));
+    LogCapture log;
+    auto clip = AudioClip::LoadWav(dir / "float.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_NEAR(clip->lengthSec(), 0.1, 1e-3);
+    EXPECT_NEAR(clip->samples()[2 * 2000], 0.25f, 5e-3f);
 }
 
 TEST(LoadWav, StreamedFileWithOpenEndedSizesIsWhole) {
