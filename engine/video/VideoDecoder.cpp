@@ -125,6 +125,102 @@ double StreamLength(const AVFormatContext* f, const AVStream* s) {
     return 0;
 }
 
+using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+
+// A converter from the sound decoder's samples to the mixer's float stereo at its rate.
+SwrPtr MakeResampler(const AVCodecContext* ac) {
+    AVChannelLayout inLayout{};
+    if (ac->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout, ac->ch_layout.nb_channels);
+    else
+        av_channel_layout_copy(&inLayout, &ac->ch_layout);
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    SwrContext* raw = nullptr;
+    swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, AudioClip::kSampleRate, &inLayout, ac->sample_fmt,
+                        ac->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    SwrPtr swr(raw);
+    if (!swr || swr_init(swr.get()) < 0) return nullptr;
+    return swr;
+}
+
+// Reads every packet of sound stream `ai`, decoded and converted into `samples`, at most
+// `maxFrames` stereo frames of it. False when `stopped` says so between packets.
+template <typename Stopped>
+bool ReadSoundTrack(AVFormatContext* f, int ai, AVCodecContext* ac, SwrContext* swr, size_t maxFrames,
+                    std::vector<float>& samples, Stopped stopped) {
+    PacketPtr pkt(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    bool full = false;
+    auto drain = [&](bool flush) {
+        for (;;) {
+            const int rc = flush ? 0 : avcodec_receive_frame(ac, frame.get());
+            if (!flush && rc < 0) break;
+            const int inCount = flush ? 0 : frame->nb_samples;
+            const int outMax = swr_get_out_samples(swr, inCount);
+            if (outMax <= 0) {
+                if (flush) break;
+                continue;
+            }
+            const size_t old = samples.size();
+            samples.resize(old + static_cast<size_t>(outMax) * 2);
+            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(samples.data() + old)};
+            const int got = swr_convert(swr, outPlanes, outMax,
+                                        flush ? nullptr : const_cast<const uint8_t**>(frame->extended_data),
+                                        inCount);
+            samples.resize(old + static_cast<size_t>(std::max(0, got)) * 2);
+            if (samples.size() / 2 > maxFrames) {
+                samples.resize(maxFrames * 2);
+                full = true;
+            }
+            if (flush) break;
+        }
+    };
+    while (!full && av_read_frame(f, pkt.get()) >= 0) {
+        if (pkt->stream_index == ai && avcodec_send_packet(ac, pkt.get()) >= 0) drain(false);
+        av_packet_unref(pkt.get());
+        if (stopped()) return false;
+    }
+    avcodec_send_packet(ac, nullptr);
+    drain(false);
+    drain(true);
+    return true;
+}
+
+// Turns decoded pictures into ARGB8888 ones, keeping its scaler while the format and size last.
+class PictureConverter {
+public:
+    bool Convert(const AVFrame* f, VideoDecoder::Picture& pic) {
+        const auto fmt = static_cast<AVPixelFormat>(f->format);
+        if (!sws_ || fmt != from_ || f->width != width_ || f->height != height_) {
+            sws_.reset(sws_getContext(f->width, f->height, fmt, f->width, f->height, AV_PIX_FMT_BGRA,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr));
+            from_ = fmt;
+            width_ = f->width;
+            height_ = f->height;
+            if (!sws_) return false;
+        }
+        // The converter writes in SIMD blocks past a row's last pixel: the buffer is laid out as
+        // FFmpeg asks (rows padded to the widest alignment, a spare block at the end).
+        uint8_t* planes[4] = {};
+        int linesizes[4] = {};
+        if (av_image_alloc(planes, linesizes, f->width, f->height, AV_PIX_FMT_BGRA, kPictureAlign) < 0)
+            return false;
+        pic.pixels.reset(planes[0]);
+        pic.width = f->width;
+        pic.height = f->height;
+        pic.pitch = linesizes[0];
+        sws_scale(sws_.get(), f->data, f->linesize, 0, f->height, planes, linesizes);
+        return true;
+    }
+
+private:
+    std::unique_ptr<SwsContext, SwsFree> sws_;
+    AVPixelFormat from_ = AV_PIX_FMT_NONE;
+    int width_ = 0;
+    int height_ = 0;
+};
+
 }  // namespace
 
 void VideoDecoder::PixelsFree::operator()(uint8_t* p) const {
@@ -209,162 +305,122 @@ uint64_t VideoDecoder::picturesDecoded() const {
     return decoded_;
 }
 
+// The clip's picture, open and checked: its reader, its decoder and its timing.
+struct VideoDecoder::PictureStream {
+    FormatPtr format;
+    CodecPtr codec;
+    AVStream* stream = nullptr;
+    int index = -1;
+    double fps = 0;
+    double lengthSec = 0;
+    int64_t start = 0;  // the stream's first timestamp
+};
+
+void VideoDecoder::Fail(const std::string& why) {
+    Log::Warning("video " + name_ + ": " + why + "; it plays as an empty clip");
+    std::lock_guard lock(mutex_);
+    state_ = State::Failed;
+    changed_.notify_all();
+}
+
+bool VideoDecoder::StopRequested() const {
+    std::lock_guard lock(mutex_);
+    return stop_;
+}
+
 void VideoDecoder::Run() {
-    auto fail = [this](const std::string& why) {
-        Log::Warning("video " + name_ + ": " + why + "; it plays as an empty clip");
-        std::lock_guard lock(mutex_);
-        state_ = State::Failed;
-        changed_.notify_all();
-    };
-
-    std::string error;
-    FormatPtr format = OpenFormat(path_, interrupted_, error);
-    if (!format) return fail("cannot be opened (" + error + ")");
-    const int vi = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (vi < 0) return fail("has no picture");
-    AVStream* vs = format->streams[vi];
-    const AVCodecParameters* vp = vs->codecpar;
-    if (!SizeAllowed(vp->width, vp->height))
-        return fail("has a picture of " + std::to_string(vp->width) + "x" + std::to_string(vp->height) +
-                    ", outside " + std::to_string(limits_.minWidth) + "x" + std::to_string(limits_.minHeight) +
-                    " to " + std::to_string(limits_.maxWidth) + "x" + std::to_string(limits_.maxHeight));
-    AVRational rate =
-        vs->avg_frame_rate.num > 0 && vs->avg_frame_rate.den > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
-    const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
-    if (!(fps > 0) || fps > limits_.maxFrameRate)
-        return fail("has a frame rate of " + std::to_string(fps) + ", outside 0 to " +
-                    std::to_string(limits_.maxFrameRate));
-    const double videoLength = StreamLength(format.get(), vs);
-    if (!(videoLength > 0) || videoLength > limits_.maxDurationSec)
-        return fail("lasts " + std::to_string(videoLength) + " s, outside 0 to " +
-                    std::to_string(limits_.maxDurationSec) + " s");
-    CodecPtr codec = OpenCodec(vs, error);
-    if (!codec) return fail("cannot be decoded (" + error + ")");
-    const int64_t start = vs->start_time != AV_NOPTS_VALUE ? vs->start_time : 0;
-
-    // The sound track, decoded whole through a second reader of the same file.
-    std::shared_ptr<AudioClip> audio;
-    {
-        std::string aerr;
-        FormatPtr af = OpenFormat(path_, interrupted_, aerr);
-        const int ai = af ? av_find_best_stream(af.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
-        if (ai >= 0) {
-            AVStream* as = af->streams[ai];
-            const AVCodecParameters* ap = as->codecpar;
-            if (ap->ch_layout.nb_channels <= 0 || ap->ch_layout.nb_channels > limits_.maxAudioChannels ||
-                ap->sample_rate <= 0 || ap->sample_rate > limits_.maxSampleRate) {
-                Log::Warning("video " + name_ + ": its sound (" + std::to_string(ap->ch_layout.nb_channels) +
-                             " channels at " + std::to_string(ap->sample_rate) +
-                             " Hz) is refused; it plays silent");
-            } else if (CodecPtr ac = OpenCodec(as, aerr)) {
-                AVChannelLayout inLayout{};
-                if (ac->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                    av_channel_layout_default(&inLayout, ac->ch_layout.nb_channels);
-                else
-                    av_channel_layout_copy(&inLayout, &ac->ch_layout);
-                AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                SwrContext* rawSwr = nullptr;
-                swr_alloc_set_opts2(&rawSwr, &stereo, AV_SAMPLE_FMT_FLT, AudioClip::kSampleRate, &inLayout,
-                                    ac->sample_fmt, ac->sample_rate, 0, nullptr);
-                av_channel_layout_uninit(&inLayout);
-                std::unique_ptr<SwrContext, SwrFree> swr(rawSwr);
-                if (swr && swr_init(swr.get()) >= 0) {
-                    const size_t maxFrames =
-                        static_cast<size_t>(limits_.maxDurationSec * AudioClip::kSampleRate);
-                    std::vector<float> samples;
-                    PacketPtr pkt(av_packet_alloc());
-                    FramePtr frame(av_frame_alloc());
-                    bool bad = false;
-                    auto drain = [&](bool flush) {
-                        for (;;) {
-                            const int rc = flush ? 0 : avcodec_receive_frame(ac.get(), frame.get());
-                            if (!flush && rc < 0) break;
-                            const int inCount = flush ? 0 : frame->nb_samples;
-                            const int outMax = swr_get_out_samples(swr.get(), inCount);
-                            if (outMax <= 0) {
-                                if (flush) break;
-                                continue;
-                            }
-                            const size_t old = samples.size();
-                            samples.resize(old + static_cast<size_t>(outMax) * 2);
-                            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(samples.data() + old)};
-                            const int got = swr_convert(
-                                swr.get(), outPlanes, outMax,
-                                flush ? nullptr : const_cast<const uint8_t**>(frame->extended_data), inCount);
-                            samples.resize(old + static_cast<size_t>(std::max(0, got)) * 2);
-                            if (samples.size() / 2 > maxFrames) {
-                                samples.resize(maxFrames * 2);
-                                bad = true;
-                            }
-                            if (flush) break;
-                        }
-                    };
-                    while (!bad && av_read_frame(af.get(), pkt.get()) >= 0) {
-                        if (pkt->stream_index == ai && avcodec_send_packet(ac.get(), pkt.get()) >= 0)
-                            drain(false);
-                        av_packet_unref(pkt.get());
-                        std::lock_guard lock(mutex_);
-                        if (stop_) return;
-                    }
-                    avcodec_send_packet(ac.get(), nullptr);
-                    drain(false);
-                    drain(true);
-                    if (!samples.empty()) {
-                        audio = AudioClip::FromSamples(name_, std::move(samples));
-                    }
-                } else {
-                    Log::Warning("video " + name_ + ": its sound cannot be converted; it plays silent");
-                }
-            } else {
-                Log::Warning("video " + name_ + ": its sound cannot be decoded (" + aerr +
-                             "); it plays silent");
-            }
-        }
-    }
-
-    const int w = codec->width > 0 ? codec->width : vp->width;
-    const int h = codec->height > 0 ? codec->height : vp->height;
-    std::unique_ptr<SwsContext, SwsFree> sws;
-    AVPixelFormat swsFrom = AV_PIX_FMT_NONE;
-    int swsW = 0, swsH = 0;
-
-    auto convert = [&](const AVFrame* f, Picture& pic) -> bool {
-        if (!SizeAllowed(f->width, f->height)) return false;
-        const auto fmt = static_cast<AVPixelFormat>(f->format);
-        if (!sws || fmt != swsFrom || f->width != swsW || f->height != swsH) {
-            sws.reset(sws_getContext(f->width, f->height, fmt, f->width, f->height, AV_PIX_FMT_BGRA,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
-            swsFrom = fmt;
-            swsW = f->width;
-            swsH = f->height;
-            if (!sws) return false;
-        }
-        // The converter writes in SIMD blocks past a row's last pixel: the buffer is laid out as
-        // FFmpeg asks (rows padded to the widest alignment, a spare block at the end).
-        uint8_t* planes[4] = {};
-        int linesizes[4] = {};
-        if (av_image_alloc(planes, linesizes, f->width, f->height, AV_PIX_FMT_BGRA, kPictureAlign) < 0)
-            return false;
-        pic.pixels.reset(planes[0]);
-        pic.width = f->width;
-        pic.height = f->height;
-        pic.pitch = linesizes[0];
-        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, planes, linesizes);
-        return true;
-    };
-
+    PictureStream pictures;
+    if (!OpenPictureStream(pictures)) return;
+    std::shared_ptr<AudioClip> audio = DecodeSoundTrack();
+    if (StopRequested()) return;
+    const AVCodecParameters* vp = pictures.stream->codecpar;
     {
         std::lock_guard lock(mutex_);
-        width_ = w;
-        height_ = h;
-        frameRate_ = fps;
+        width_ = pictures.codec->width > 0 ? pictures.codec->width : vp->width;
+        height_ = pictures.codec->height > 0 ? pictures.codec->height : vp->height;
+        frameRate_ = pictures.fps;
         audio_ = audio;
         // The picture sets the length: an encoder's padding may make the sound a little longer.
-        lengthSec_ = std::min(limits_.maxDurationSec, videoLength);
+        lengthSec_ = std::min(limits_.maxDurationSec, pictures.lengthSec);
     }
+    PlayPictures(pictures);
+}
 
-    PacketPtr pkt(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
+bool VideoDecoder::OpenPictureStream(PictureStream& s) {
+    auto refuse = [this](const std::string& why) {
+        Fail(why);
+        return false;
+    };
+    std::string error;
+    s.format = OpenFormat(path_, interrupted_, error);
+    if (!s.format) return refuse("cannot be opened (" + error + ")");
+    s.index = av_find_best_stream(s.format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (s.index < 0) return refuse("has no picture");
+    s.stream = s.format->streams[s.index];
+    const AVCodecParameters* vp = s.stream->codecpar;
+    if (!SizeAllowed(vp->width, vp->height))
+        return refuse("has a picture of " + std::to_string(vp->width) + "x" + std::to_string(vp->height) +
+                      ", outside " + std::to_string(limits_.minWidth) + "x" + std::to_string(limits_.minHeight) +
+                      " to " + std::to_string(limits_.maxWidth) + "x" + std::to_string(limits_.maxHeight));
+    const AVRational rate = s.stream->avg_frame_rate.num > 0 && s.stream->avg_frame_rate.den > 0
+                                ? s.stream->avg_frame_rate
+                                : s.stream->r_frame_rate;
+    s.fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    if (!(s.fps > 0) || s.fps > limits_.maxFrameRate)
+        return refuse("has a frame rate of " + std::to_string(s.fps) + ", outside 0 to " +
+                      std::to_string(limits_.maxFrameRate));
+    s.lengthSec = StreamLength(s.format.get(), s.stream);
+    if (!(s.lengthSec > 0) || s.lengthSec > limits_.maxDurationSec)
+        return refuse("lasts " + std::to_string(s.lengthSec) + " s, outside 0 to " +
+                      std::to_string(limits_.maxDurationSec) + " s");
+    s.codec = OpenCodec(s.stream, error);
+    if (!s.codec) return refuse("cannot be decoded (" + error + ")");
+    s.start = s.stream->start_time != AV_NOPTS_VALUE ? s.stream->start_time : 0;
+    return true;
+}
+
+std::shared_ptr<AudioClip> VideoDecoder::DecodeSoundTrack() {
+    // A second reader of the same file, so the picture's reader stays at the start.
+    std::string error;
+    FormatPtr af = OpenFormat(path_, interrupted_, error);
+    const int ai = af ? av_find_best_stream(af.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (ai < 0) return nullptr;
+    const AVCodecParameters* ap = af->streams[ai]->codecpar;
+    if (ap->ch_layout.nb_channels <= 0 || ap->ch_layout.nb_channels > limits_.maxAudioChannels ||
+        ap->sample_rate <= 0 || ap->sample_rate > limits_.maxSampleRate) {
+        Log::Warning("video " + name_ + ": its sound (" + std::to_string(ap->ch_layout.nb_channels) +
+                     " channels at " + std::to_string(ap->sample_rate) + " Hz) is refused; it plays silent");
+        return nullptr;
+    }
+    CodecPtr ac = OpenCodec(af->streams[ai], error);
+    if (!ac) {
+        Log::Warning("video " + name_ + ": its sound cannot be decoded (" + error + "); it plays silent");
+        return nullptr;
+    }
+    SwrPtr swr = MakeResampler(ac.get());
+    if (!swr) {
+        Log::Warning("video " + name_ + ": its sound cannot be converted; it plays silent");
+        return nullptr;
+    }
+    const auto maxFrames = static_cast<size_t>(limits_.maxDurationSec * AudioClip::kSampleRate);
+    std::vector<float> samples;
+    if (!ReadSoundTrack(af.get(), ai, ac.get(), swr.get(), maxFrames, samples,
+                        [this] { return StopRequested(); }))
+        return nullptr;
+    if (samples.empty()) return nullptr;
+    return AudioClip::FromSamples(name_, std::move(samples));
+}
+
+// The picture loop's state: decoding goes on a packet at a time, each picture is converted and
+// queued (waiting while the queue is full), and a seek or the stop can come in at any wait.
+struct VideoDecoder::PictureLoop {
+    PictureLoop(VideoDecoder& decoder, PictureStream& stream) : d(decoder), s(stream) {}
+
+    VideoDecoder& d;
+    PictureStream& s;
+    PictureConverter converter;
+    PacketPtr pkt{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
     // After a seek: the last picture at or before the target, held until the one after it shows
     // up, and converted only then.
     bool seeking = false;
@@ -375,117 +431,135 @@ void VideoDecoder::Run() {
     bool warnedDecode = false;
     bool reportedReady = false;
 
-    auto push = [&](const AVFrame* f, double pts) -> bool {
+    void WarnOnce(const std::string& what) {
+        if (!warnedDecode) Log::Warning("video " + d.name_ + ": " + what);
+        warnedDecode = true;
+    }
+
+    // Converts and queues one picture. False when a seek or the stop came in while it waited.
+    bool Push(const AVFrame* f, double pts) {
         Picture pic;
         pic.ptsSec = pts;
-        if (!convert(f, pic)) {
-            if (!warnedDecode) Log::Warning("video " + name_ + ": a picture cannot be converted; skipped");
-            warnedDecode = true;
+        if (!d.SizeAllowed(f->width, f->height) || !converter.Convert(f, pic)) {
+            WarnOnce("a picture cannot be converted; skipped");
             return true;
         }
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || seekPending_ || queue_.size() < kQueueDepth; });
-        if (stop_ || seekPending_) return false;
-        queue_.push_back(std::move(pic));
-        ++decoded_;
+        std::unique_lock lock(d.mutex_);
+        d.changed_.wait(lock, [&] { return d.stop_ || d.seekPending_ || d.queue_.size() < kQueueDepth; });
+        if (d.stop_ || d.seekPending_) return false;
+        d.queue_.push_back(std::move(pic));
+        ++d.decoded_;
         if (!reportedReady) {
             reportedReady = true;
-            state_ = State::Ready;
+            d.state_ = State::Ready;
         }
-        changed_.notify_all();
+        d.changed_.notify_all();
         return true;
-    };
+    }
 
     // One decoded picture: queued, or held while a seek looks for its target.
-    auto onFrame = [&](AVFrame* f) -> bool {
-        int64_t ts = f->best_effort_timestamp;
-        double pts = ts == AV_NOPTS_VALUE ? lastPts + 1.0 / fps : StreamSeconds(vs, ts - start);
+    bool OnFrame(AVFrame* f) {
+        const int64_t ts = f->best_effort_timestamp;
+        double pts = ts == AV_NOPTS_VALUE ? lastPts + 1.0 / s.fps : StreamSeconds(s.stream, ts - s.start);
         if (pts < 0) pts = 0;
         lastPts = pts;
         if (seeking) {
-            if (pts <= seekTarget + 0.5 / fps) {
+            if (pts <= seekTarget + 0.5 / s.fps) {
                 held.reset(av_frame_clone(f));
                 heldPts = pts;
                 return true;
             }
             seeking = false;
             if (held) {
-                const bool ok = push(held.get(), heldPts);
+                const bool ok = Push(held.get(), heldPts);
                 held.reset();
                 if (!ok) return false;
             }
         }
-        return push(f, pts);
-    };
+        return Push(f, pts);
+    }
 
-    auto drainCodec = [&]() -> bool {
+    bool DrainCodec() {
         for (;;) {
-            const int rc = avcodec_receive_frame(codec.get(), frame.get());
+            const int rc = avcodec_receive_frame(s.codec.get(), frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) {
-                if (!warnedDecode)
-                    Log::Warning("video " + name_ + ": a picture is damaged (" + AvError(rc) + ")");
-                warnedDecode = true;
+                WarnOnce("a picture is damaged (" + AvError(rc) + ")");
                 return true;
             }
-            const bool ok = onFrame(frame.get());
+            const bool ok = OnFrame(frame.get());
             av_frame_unref(frame.get());
             if (!ok) return false;
         }
-    };
+    }
 
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            if (stop_) return;
-            if (seekPending_) {
-                seekPending_ = false;
-                seekTarget = seekTo_;
-                seeking = true;
-                held.reset();
-                lock.unlock();
-                const int64_t ts = start + static_cast<int64_t>(seekTarget / av_q2d(vs->time_base));
-                av_seek_frame(format.get(), vi, ts, AVSEEK_FLAG_BACKWARD);
-                avcodec_flush_buffers(codec.get());
+    // Takes a pending seek, if any: the reader and the decoder start again before the target.
+    // False when the decoder is stopping.
+    bool TakeSeekOrStop(bool& sought) {
+        std::unique_lock lock(d.mutex_);
+        sought = false;
+        if (d.stop_) return false;
+        if (!d.seekPending_) return true;
+        d.seekPending_ = false;
+        seekTarget = d.seekTo_;
+        seeking = true;
+        held.reset();
+        lock.unlock();
+        const int64_t ts = s.start + static_cast<int64_t>(seekTarget / av_q2d(s.stream->time_base));
+        av_seek_frame(s.format.get(), s.index, ts, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(s.codec.get());
+        sought = true;
+        return true;
+    }
+
+    enum class AtEnd { Continue, Stop, Failed };
+
+    // The end of the file: what the decoder still holds, then the held seek picture; then the
+    // loop waits for a seek or the stop.
+    AtEnd ReachEnd() {
+        avcodec_send_packet(s.codec.get(), nullptr);
+        bool ok = DrainCodec();
+        if (ok && seeking && held) {
+            seeking = false;
+            ok = Push(held.get(), heldPts);
+            held.reset();
+        }
+        seeking = false;
+        if (!ok) return AtEnd::Continue;  // a seek or the stop came in; the loop's top takes it
+        std::unique_lock lock(d.mutex_);
+        // Not one picture came out of it.
+        if (!reportedReady && !d.seekPending_) return AtEnd::Failed;
+        if (!d.seekPending_) d.endOfStream_ = true;
+        d.changed_.notify_all();
+        d.changed_.wait(lock, [this] { return d.stop_ || d.seekPending_; });
+        return d.stop_ ? AtEnd::Stop : AtEnd::Continue;
+    }
+
+    void Run() {
+        for (;;) {
+            bool sought = false;
+            if (!TakeSeekOrStop(sought)) return;
+            if (sought) continue;
+            if (av_read_frame(s.format.get(), pkt.get()) < 0) {
+                const AtEnd end = ReachEnd();
+                if (end == AtEnd::Failed) return d.Fail("holds no picture that can be decoded");
+                if (end == AtEnd::Stop) return;
                 continue;
             }
-        }
-        const int rc = av_read_frame(format.get(), pkt.get());
-        if (rc < 0) {
-            // The end: what the decoder still holds, then the held seek picture, then wait.
-            avcodec_send_packet(codec.get(), nullptr);
-            bool ok = drainCodec();
-            if (ok && seeking && held) {
-                seeking = false;
-                ok = push(held.get(), heldPts);
-                held.reset();
+            if (pkt->stream_index == s.index) {
+                if (avcodec_send_packet(s.codec.get(), pkt.get()) < 0) WarnOnce("a damaged packet was skipped");
+                av_packet_unref(pkt.get());
+                DrainCodec();
+            } else {
+                av_packet_unref(pkt.get());
             }
-            seeking = false;
-            if (!ok) continue;  // a seek or the stop came in; the loop's top takes it
-            std::unique_lock lock(mutex_);
-            if (!reportedReady && !seekPending_) {
-                // Not one picture came out of it.
-                lock.unlock();
-                return fail("holds no picture that can be decoded");
-            }
-            if (!seekPending_) endOfStream_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return stop_ || seekPending_; });
-            if (stop_) return;
-            lock.unlock();
-            continue;
-        }
-        if (pkt->stream_index == vi) {
-            if (avcodec_send_packet(codec.get(), pkt.get()) < 0 && !warnedDecode) {
-                Log::Warning("video " + name_ + ": a damaged packet was skipped");
-                warnedDecode = true;
-            }
-            av_packet_unref(pkt.get());
-            drainCodec();
-        } else {
-            av_packet_unref(pkt.get());
         }
     }
+};
+
+void VideoDecoder::PlayPictures(PictureStream& s) {
+    PictureLoop loop(*this, s);
+    loop.Run();
 }
 
 }  // namespace engine

@@ -87,7 +87,21 @@ public:
     uint64_t picturesDecoded() const;
 
 private:
+    struct PictureStream;
+    struct PictureLoop;
+    // The worker: the picture stream checked, the sound track decoded whole, then the picture
+    // loop until the decoder goes away.
     void Run();
+    // Opens the clip and checks its picture against the limits; false (logged) when refused.
+    bool OpenPictureStream(PictureStream& s);
+    // The whole sound track, through a second reader of the file. Null when there is none, it is
+    // refused or cannot be decoded (logged), or the decoder is stopping.
+    std::shared_ptr<AudioClip> DecodeSoundTrack();
+    // Decodes, converts and queues pictures, answering seeks, until stopped.
+    void PlayPictures(PictureStream& s);
+    // Logs why the clip plays as an empty one and reports it Failed.
+    void Fail(const std::string& why);
+    bool StopRequested() const;
     bool SizeAllowed(int width, int height) const;
 
     std::string path_;
