@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,10 @@ struct SeekCase {
     int expectedFrame;
 };
 
+void PrintTo(const SeekCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Seek : public PlayerFixture, public ::testing::WithParamInterface<SeekCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Cases, Seek,
@@ -193,6 +198,10 @@ struct BrokenCase {
     const char* name;
     const char* bytes;  // null: the file does not exist
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Broken : public PlayerFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
