@@ -5,6 +5,7 @@
 // write outside a picture, and keep what it hands out within its limits.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VideoDecoder d(ClipPath(), "fuzz", limits);
     FUZZ_CHECK(d.WaitUntilOpen(8), "a clip opens or fails within seconds");
     if (d.state() == VideoDecoder::State::Failed) {
+        if (log.warnings().size() != 1)
+            for (const std::string& line : log.warnings()) std::fprintf(stderr, "logged: %s\n", line.c_str());
         FUZZ_CHECK(log.warnings().size() == 1, "a refused clip is one line");
         FUZZ_CHECK(log.CountWith("video fuzz: ") == 1, "the line names the clip");
         FUZZ_CHECK(d.drained(), "a failed clip has nothing to show");

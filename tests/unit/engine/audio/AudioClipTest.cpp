@@ -159,6 +159,73 @@ TEST(LoadWav, FloatSamplesLoadAtTheirLevel) {
     EXPECT_NEAR(clip->samples()[2 * 2000], 0.25f, 5e-3f);
 }
 
+// The largest block SDL asks for while it lives, through SDL's own allocator hooks.
+class LargestSdlAllocation {
+public:
+    LargestSdlAllocation() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest_ = 0;
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+    }
+    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    size_t bytes() const { return largest_; }
+
+private:
+    static void* Malloc(size_t n) {
+        largest_ = std::max(largest_, n);
+        return malloc_(n);
+    }
+    static void* Calloc(size_t count, size_t n) {
+        largest_ = std::max(largest_, count * n);
+        return calloc_(count, n);
+    }
+    static void* Realloc(void* p, size_t n) {
+        largest_ = std::max(largest_, n);
+        return realloc_(p, n);
+    }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline size_t largest_ = 0;
+};
+
+std::string WithU32At(std::string bytes, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    return bytes;
+}
+
+// A header may claim gigabytes in a file of a few hundred bytes: what the file really holds is
+// all that is ever allocated. An open-ended data chunk plays what is there; any other claim past
+// the end is a cut-off file, refused with one line.
+TEST(LoadWav, ChunkSizesPastTheEndCostNoMoreThanTheFile) {
+    const std::string small = WavBytes(22050, 1, 16, std::vector<int>(200, 1000));
+    struct SizeCase {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    for (const SizeCase& c : {SizeCase{"open-ended data", WithU32At(small, 40, 0xFFFFFFFFu), true},
+                              SizeCase{"data of 4 GB", WithU32At(small, 40, 0xFFFFFFF0u), false},
+                              SizeCase{"format of 2 GB", WithU32At(small, 16, 0x7FFFFFFFu), false}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::shared_ptr<AudioClip> clip;
+        size_t largest = 0;
+        {
+            LargestSdlAllocation watch;
+            clip = AudioClip::FromWavBytes(c.bytes, "claims", "audio/claims.wav");
+            largest = watch.bytes();
+        }
+        EXPECT_LT(largest, 64u << 10) << "SDL was asked for " << largest << " bytes";
+        EXPECT_EQ(clip != nullptr, c.loads);
+        EXPECT_EQ(log.warnings().size(), c.loads ? 0u : 1u) << ::testing::PrintToString(log.warnings());
+        if (clip) {
+            EXPECT_NEAR(clip->lengthSec(), 200.0 / 22050, 1e-3);
+        }
+    }
+}
+
 TEST(LoadWav, StreamedFileWithOpenEndedSizesIsWhole) {
     TempDir dir;
     WriteBytes(dir / "piped.wav", WavBytes(44100, 2, 16, std::vector<int>(2 * 441, 4096), 0xFFFFFFFFu));
