@@ -316,7 +316,23 @@ struct VideoDecoder::PictureStream {
     int64_t start = 0;  // the stream's first timestamp
 };
 
+void VideoDecoder::Warn(const std::string& what) {
+    const std::string line = "video " + name_ + ": " + what;
+    if (warningsReleased_) {
+        Log::Warning(line);
+    } else {
+        heldWarnings_.push_back(line);
+    }
+}
+
+void VideoDecoder::ReleaseWarnings() {
+    warningsReleased_ = true;
+    for (const std::string& line : heldWarnings_) Log::Warning(line);
+    heldWarnings_.clear();
+}
+
 void VideoDecoder::Fail(const std::string& why) {
+    heldWarnings_.clear();
     Log::Warning("video " + name_ + ": " + why + "; it plays as an empty clip");
     std::lock_guard lock(mutex_);
     state_ = State::Failed;
@@ -388,18 +404,18 @@ std::shared_ptr<AudioClip> VideoDecoder::DecodeSoundTrack() {
     const AVCodecParameters* ap = af->streams[ai]->codecpar;
     if (ap->ch_layout.nb_channels <= 0 || ap->ch_layout.nb_channels > limits_.maxAudioChannels ||
         ap->sample_rate <= 0 || ap->sample_rate > limits_.maxSampleRate) {
-        Log::Warning("video " + name_ + ": its sound (" + std::to_string(ap->ch_layout.nb_channels) +
-                     " channels at " + std::to_string(ap->sample_rate) + " Hz) is refused; it plays silent");
+        Warn("its sound (" + std::to_string(ap->ch_layout.nb_channels) + " channels at " +
+             std::to_string(ap->sample_rate) + " Hz) is refused; it plays silent");
         return nullptr;
     }
     CodecPtr ac = OpenCodec(af->streams[ai], error);
     if (!ac) {
-        Log::Warning("video " + name_ + ": its sound cannot be decoded (" + error + "); it plays silent");
+        Warn("its sound cannot be decoded (" + error + "); it plays silent");
         return nullptr;
     }
     SwrPtr swr = MakeResampler(ac.get());
     if (!swr) {
-        Log::Warning("video " + name_ + ": its sound cannot be converted; it plays silent");
+        Warn("its sound cannot be converted; it plays silent");
         return nullptr;
     }
     const auto maxFrames = static_cast<size_t>(limits_.maxDurationSec * AudioClip::kSampleRate);
@@ -428,12 +444,14 @@ struct VideoDecoder::PictureLoop {
     FramePtr held;
     double heldPts = 0;
     double lastPts = -1;
-    bool warnedDecode = false;
+    // The first damage met in the pictures; told once, however often it occurs.
+    std::string damage;
     bool reportedReady = false;
 
     void WarnOnce(const std::string& what) {
-        if (!warnedDecode) Log::Warning("video " + d.name_ + ": " + what);
-        warnedDecode = true;
+        if (!damage.empty()) return;
+        damage = what;
+        d.Warn(what);
     }
 
     // Converts and queues one picture. False when a seek or the stop came in while it waited.
@@ -444,6 +462,8 @@ struct VideoDecoder::PictureLoop {
             WarnOnce("a picture cannot be converted; skipped");
             return true;
         }
+        // A picture is out: the clip plays, and what was held about it is told before it is Ready.
+        if (!reportedReady) d.ReleaseWarnings();
         std::unique_lock lock(d.mutex_);
         d.changed_.wait(lock, [&] { return d.stop_ || d.seekPending_ || d.queue_.size() < kQueueDepth; });
         if (d.stop_ || d.seekPending_) return false;
@@ -542,7 +562,8 @@ struct VideoDecoder::PictureLoop {
             if (sought) continue;
             if (av_read_frame(s.format.get(), pkt.get()) < 0) {
                 const AtEnd end = ReachEnd();
-                if (end == AtEnd::Failed) return d.Fail("holds no picture that can be decoded");
+                if (end == AtEnd::Failed)
+                    return d.Fail("holds no picture that can be decoded" + (damage.empty() ? "" : " (" + damage + ")"));
                 if (end == AtEnd::Stop) return;
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -101,6 +102,10 @@ private:
     void PlayPictures(PictureStream& s);
     // Logs why the clip plays as an empty one and reports it Failed.
     void Fail(const std::string& why);
+    // A warning about a part of the clip (its sound, a damaged picture). Until the first picture
+    // is out it is held: a clip that fails says so in one line, one that plays tells them then.
+    void Warn(const std::string& what);
+    void ReleaseWarnings();
     bool StopRequested() const;
     bool SizeAllowed(int width, int height) const;
 
@@ -113,6 +118,9 @@ private:
     int height_ = 0;
     double frameRate_ = 0;
     std::shared_ptr<AudioClip> audio_;
+    // The worker's own.
+    std::vector<std::string> heldWarnings_;
+    bool warningsReleased_ = false;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

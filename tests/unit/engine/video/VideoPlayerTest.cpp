@@ -196,7 +196,7 @@ TEST_P(Seek, ShowsThePictureOfTheNewPositionAndPlaysOnFromThere) {
 
 struct BrokenCase {
     const char* name;
-    const char* bytes;  // null: the file does not exist
+    const char* bytes;  // null: the file does not exist; FILE:<path> a file of tests/damaged
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) {
@@ -208,7 +208,8 @@ class Broken : public PlayerFixture, public ::testing::WithParamInterface<Broken
 INSTANTIATE_TEST_SUITE_P(Files, Broken,
                          ::testing::Values(BrokenCase{"Missing", nullptr}, BrokenCase{"Empty", ""},
                                            BrokenCase{"Text", "this is not a video\n"},
-                                           BrokenCase{"TruncatedMp4", "TRUNCATE"}),
+                                           BrokenCase{"TruncatedMp4", "TRUNCATE"},
+                                           BrokenCase{"EveryPictureDamaged", "FILE:video/damaged_pictures.mp4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One log line, length 0, and the end at once: a scene waiting for the clip goes on.
@@ -219,6 +220,8 @@ TEST_P(Broken, PlaysAsAnEmptyClipThatEndsAtOnce) {
         std::ifstream in(DS_SMALL_CLIP, std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), {});
         path = WriteFile("cut.mp4", all.substr(0, 900));
+    } else if (c.bytes && std::string(c.bytes).starts_with("FILE:")) {
+        path = std::string(DS_SOURCE_DIR) + "/tests/damaged/" + (c.bytes + 5);
     } else if (c.bytes) {
         path = WriteFile("bad.mp4", c.bytes);
     }
