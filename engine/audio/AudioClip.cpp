@@ -215,7 +215,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
         const size_t bytesOut = built == 0 ? wavBytes : static_cast<size_t>(cvt.len_cvt);
         if (converted) {
             samples.resize(bytesOut / sizeof(float));
-            std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+            // Fewer bytes out than one sample leave nothing to copy (and no buffer to copy into).
+            if (!samples.empty()) std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
         }
     }
     const std::string conversionError = converted ? "" : SDL_GetError();
