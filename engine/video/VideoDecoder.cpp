@@ -14,6 +14,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -113,6 +114,12 @@ CodecPtr OpenCodec(const AVStream* stream, std::string& error) {
 
 // Row alignment and end padding of a converted picture: enough for the widest SIMD FFmpeg uses.
 constexpr int kPictureAlign = 64;
+
+// The largest block FFmpeg may allocate at once: twice the largest picture a clip may have. The
+// MP4 reader sizes its tables by the counts a file declares, and a damaged clip of 3 KB declaring
+// millions of samples cost 2.7 GB before it was refused.
+constexpr size_t kMaxFfmpegBlock =
+    size_t{2} * static_cast<size_t>(VideoLimits{}.maxWidth) * static_cast<size_t>(VideoLimits{}.maxHeight) * 4;
 
 double StreamSeconds(const AVStream* s, int64_t ts) {
     return static_cast<double>(ts) * av_q2d(s->time_base);
@@ -234,9 +241,12 @@ bool VideoDecoder::SizeAllowed(int width, int height) const {
 
 VideoDecoder::VideoDecoder(std::string path, std::string name, Limits limits)
     : path_(std::move(path)), name_(std::move(name)), limits_(limits) {
-    // Our own line names the clip and what went wrong; FFmpeg's chatter would only repeat it.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    static std::once_flag setUp;
+    std::call_once(setUp, [] {
+        // Our own line names the clip and what went wrong; FFmpeg's chatter would only repeat it.
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kMaxFfmpegBlock);
+    });
     worker_ = std::thread([this] { Run(); });
 }
 

@@ -2,6 +2,7 @@
 // pixels wide, playlists and lists of other files, FIFOs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,6 +213,23 @@ TEST_P(ForeignFile, IsRefusedAtOnceWithOneLine) {
     const auto t0 = std::chrono::steady_clock::now();
     d.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+}
+
+// A damaged clip of 3 KB whose tables declare millions of samples: refused with one line, without
+// the gigabytes its counts would take.
+TEST(ClipFile, TablesDeclaringMillionsOfSamplesCostNoGigabytes) {
+    testsupport::LogCapture log;
+    {
+        VideoDecoder d(std::string(DS_SOURCE_DIR) + "/tests/damaged/video/declares_millions_of_samples.mp4",
+                       "millions");
+        ASSERT_TRUE(d.WaitUntilOpen(10));
+        EXPECT_EQ(d.state(), VideoDecoder::State::Failed);
+    }
+    EXPECT_EQ(log.CountWith("video millions: cannot be opened"), 1u) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(log.warnings().size(), 1u) << ::testing::PrintToString(log.warnings());
+    struct rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "peak memory " << usage.ru_maxrss / 1024 << " MB";
 }
 
 // The game's own kind of clip still opens: an MP4 with its sound.
