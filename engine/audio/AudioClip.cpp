@@ -51,8 +51,15 @@ uint32_t LittleEndian(const unsigned char* p, int bytes) {
 // declaredSize, availableSize)` for each until it returns false.
 template <typename Visit>
 bool WalkWavChunks(std::string_view bytes, Visit visit) {
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
-    size_t at = 12;
+    // SDL also reads a file that begins at "WAVE", its RIFF header missing.
+    size_t at = 0;
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
+        at = 12;
+    } else if (bytes.substr(0, 4) == "WAVE") {
+        at = 4;
+    } else {
+        return false;
+    }
     while (at + 8 <= bytes.size()) {
         const auto* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
         const uint32_t size = LittleEndian(header + 4, 4);

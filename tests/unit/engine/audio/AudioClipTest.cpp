@@ -207,7 +207,8 @@ TEST(LoadWav, ChunkSizesPastTheEndCostNoMoreThanTheFile) {
     };
     for (const SizeCase& c : {SizeCase{"open-ended data", WithU32At(small, 40, 0xFFFFFFFFu), true},
                               SizeCase{"data of 4 GB", WithU32At(small, 40, 0xFFFFFFF0u), false},
-                              SizeCase{"format of 2 GB", WithU32At(small, 16, 0x7FFFFFFFu), false}}) {
+                              SizeCase{"format of 2 GB", WithU32At(small, 16, 0x7FFFFFFFu), false},
+                              SizeCase{"data of 4 GB, no RIFF header", WithU32At(small, 40, 0xFFFFFFF0u).substr(8), false}}) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         std::shared_ptr<AudioClip> clip;
