@@ -1,0 +1,33 @@
+# The game for web browsers: the same engine, game and app code, compiled by Emscripten against
+# the libraries scripts/web builds from Debian sources into build-web/sysroot. Included by the
+# top-level CMakeLists only under Emscripten's toolchain (scripts/web configures build-web/game);
+# the desktop build never reads this file.
+
+# The engine decodes video and reads data on worker threads: the program runs with shared memory
+# and a pool of web workers, and every library in the sysroot is compiled with -pthread to match.
+# The game catches exceptions (damaged JSON, bad numbers in data files), which Emscripten turns
+# off unless asked.
+add_compile_options(-pthread -fexceptions)
+add_link_options(-pthread -fexceptions
+  # The worker pool is made before main runs, since a browser cannot start a worker while the
+  # main thread waits for it.
+  -sPTHREAD_POOL_SIZE=4
+  -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1
+  -sMAX_WEBGL_VERSION=2
+  -sFORCE_FILESYSTEM=1 -lidbfs.js)
+
+# Static libraries name what they need only in pkg-config's private fields.
+foreach(dep FFMPEG FRIBIDI THAI)
+  set_property(TARGET PkgConfig::${dep} PROPERTY INTERFACE_LINK_LIBRARIES ${${dep}_STATIC_LDFLAGS})
+endforeach()
+
+# The sysroot holds static libraries only; their CMake packages name them as "-static" targets.
+foreach(pair "SDL2::SDL2;SDL2::SDL2-static" "SDL2_image::SDL2_image;SDL2_image::SDL2_image-static"
+             "SDL2_ttf::SDL2_ttf;SDL2_ttf::SDL2_ttf-static")
+  list(GET pair 0 name)
+  list(GET pair 1 static)
+  if(NOT TARGET ${name} AND TARGET ${static})
+    add_library(${name} INTERFACE IMPORTED)
+    set_property(TARGET ${name} PROPERTY INTERFACE_LINK_LIBRARIES ${static})
+  endif()
+endforeach()
