@@ -8,13 +8,27 @@
 # The game catches exceptions (damaged JSON, bad numbers in data files), which Emscripten turns
 # off unless asked.
 add_compile_options(-pthread -fexceptions)
+
+include(CheckIncludeFileCXX)
+check_include_file_cxx(coroutine DS_HAVE_STD_COROUTINE)
+if(NOT DS_HAVE_STD_COROUTINE)
+  include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-compat)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+endif()
 add_link_options(-pthread -fexceptions
   # The worker pool is made before main runs, since a browser cannot start a worker while the
   # main thread waits for it.
   -sPTHREAD_POOL_SIZE=4
   -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1
   -sMAX_WEBGL_VERSION=2
-  -sFORCE_FILESYSTEM=1 -lidbfs.js)
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # Emscripten 3.1.6's JavaScript socket calls need htons and ntohs from its libc but do not keep
+  # them in the link by themselves.
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs)
+
+# Emscripten's optimiser runs on node with Debian's acorn module, which a node not from Debian
+# does not look for.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # Static libraries name what they need only in pkg-config's private fields.
 foreach(dep FFMPEG FRIBIDI THAI)
