@@ -24,7 +24,10 @@ add_link_options(-pthread -fexceptions
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # Emscripten 3.1.6's JavaScript socket calls need htons and ntohs from its libc but do not keep
   # them in the link by themselves.
-  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs)
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs
+  # SDL's audio and its callbacks call helpers of Emscripten's JavaScript library; their names
+  # start with "$", so they come from a file rather than through make and the shell.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json)
 
 # Emscripten's optimiser runs on node with Debian's acorn module, which a node not from Debian
 # does not look for.
