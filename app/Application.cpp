@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/Installation.h"
 #include "app/OutputPaths.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
@@ -23,22 +24,16 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerFiles.h"
+#include "engine/platform/PlayerFilesLock.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/services/ConsentService.h"
 #include "engine/ui/Screen.h"
-#include "game/Learning/ProgressBook.h"
 
 namespace app {
 namespace {
 
 constexpr int kExitBadArgument = 2;
 constexpr double kMaxRealFrameSec = 0.1;
-
-std::filesystem::path ProgramDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
 
 int Fail(const std::string& line) {
     std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
@@ -360,15 +355,20 @@ int RunApplication(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl.version) {
+        std::cout << "drivingschool " << Installation::Version() << "\n";
+        return 0;
+    }
     StopSignals::Install();
 
-    const std::string dataDir = cl.dataDir.value_or((ProgramDir() / "data").string());
+    const std::string dataDir =
+        cl.dataDir.value_or(Installation::DataFolderFor(Installation::ProgramDir()).string());
     const std::string prefsFile = cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath());
     const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
+    const engine::PlayerFiles playerFiles(prefsFile);
+    if (auto clash = OutputPaths::CheckPreferencePath(playerFiles)) return Fail(*clash);
     OutputPaths outputs;
-    outputs.AddInputFile("the preference file", prefsFile);
-    outputs.AddInputFile("the lesson progress file", game::ProgressBook::PathBeside(prefsFile));
-    outputs.AddInputFile("the consent record", engine::ConsentService::StatePathBeside(prefsFile));
+    outputs.AddPlayerFiles(playerFiles);
     outputs.AddInputFile("the service settings", servicesFile);
     if (cl.scriptFile) outputs.AddInputFile("the script", *cl.scriptFile);
     outputs.AddInputFolder("the data folder", dataDir);
@@ -399,6 +399,11 @@ int RunApplication(int argc, char** argv) {
     if (cl.servicesFile && !std::filesystem::exists(*cl.servicesFile)) {
         return Fail("--services: no such file " + *cl.servicesFile);
     }
+    // Before anything reads the player's files: a second game on them changes nothing.
+    const engine::PlayerFilesLock filesLock(playerFiles);
+    if (filesLock.state() == engine::PlayerFilesLock::State::HeldElsewhere) return Fail(filesLock.message());
+    if (filesLock.state() == engine::PlayerFilesLock::State::Unavailable)
+        engine::Log::Warning(filesLock.message());
 
     if (cl.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -495,8 +500,8 @@ int RunApplication(int argc, char** argv) {
             for (const auto& e : scriptFiles) {
                 if (e.kind == ScriptPlayer::Event::Kind::Screenshot)
                     takeScreenshot(e.file);
-                else
-                    WriteStateDump(eng, e.file);
+                else if (!WriteStateDump(eng, e.file))
+                    result = 1;
             }
             scriptFiles.clear();
         }
@@ -512,7 +517,12 @@ int RunApplication(int argc, char** argv) {
         }
     }
     SDL_Quit();
-    engine::Log::CloseFile();
+    // A log that could not be written is a failed run, not a silent one.
+    if (std::string logError; !engine::Log::CloseFile(&logError)) {
+        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", cl.logFile->c_str(),
+                     logError.c_str());
+        if (result == 0) result = 1;
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/AdService.h"
@@ -69,6 +70,7 @@ public:
     engine::Input& input() { return input_; }
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
+    const engine::PlayerFiles& files() const { return files_; }
     game::ProgressBook& progress() { return progress_; }
     game::LearningSettings& learningSettings() { return learning_; }
     game::DriveArchive& drives() { return drives_; }
@@ -82,6 +84,8 @@ private:
     Config config_;
     engine::Engine engine_;
     engine::DataFolder data_;
+    // Where every file of the player's lies, beside the preference file.
+    engine::PlayerFiles files_;
     engine::PreferenceStore prefs_;
     // The learning aids' own files beside the preferences, and this run's recorded drives.
     game::ProgressBook progress_;

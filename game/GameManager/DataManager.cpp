@@ -17,6 +17,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/ServiceSettings.h"
 #include "game/GameManager/LaunchOptions.h"
+#include "game/GameManager/SettingsStore.h"
 #include "game/Main/LanguageTable.h"
 
 namespace game {
@@ -29,7 +30,6 @@ constexpr const char* kFirstLecture = "first_lecture";
 constexpr const char* kSteeringWheelPosition = "steeringwheel_position";
 constexpr const char* kLanguage = "language";
 constexpr const char* kSoundMute = "sound_mute";
-constexpr const char* kKeyLegend = "key_legend";
 constexpr const char* kGdprConsent = "gdpr_consent";
 
 bool ParseBool(std::string text) {
@@ -241,11 +241,14 @@ void DataManager::SetSoundMute(const std::string& text) {
 std::string DataManager::GetSoundMute() const {
     return prefs().GetString(kSoundMute);
 }
+// Not a preference: the game's own settings file keeps it (none in tests of single components).
 void DataManager::SetKeyLegend(const std::string& text) {
-    prefs().SetString(kKeyLegend, text);
+    if (SettingsStore* settings = SettingsStore::Current())
+        settings->SetString(SettingsStore::kKeyLegend, text);
 }
 std::string DataManager::GetKeyLegend() const {
-    return prefs().GetString(kKeyLegend);
+    const SettingsStore* settings = SettingsStore::Current();
+    return settings ? settings->GetString(SettingsStore::kKeyLegend) : "";
 }
 void DataManager::SetGDPRConsent(const std::string& text) {
     prefs().SetString(kGdprConsent, text);

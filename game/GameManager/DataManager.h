@@ -92,7 +92,8 @@ public:
     void SetGDPRConsent(const std::string& text);
     std::string GetGDPRConsent() const;
     // Whether the desktop key list shows when driving starts: "true", "false", or empty before
-    // the first drive (no default is written for it).
+    // the first drive (no default is written for it). Kept in the game's settings file beside the
+    // preferences, not among them.
     void SetKeyLegend(const std::string& text);
     std::string GetKeyLegend() const;
 

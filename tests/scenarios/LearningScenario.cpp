@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -37,7 +38,9 @@ struct Learning : scenario::Session {
         Place(Get(target).transform().position().xy(), Get(target).transform().rotation());
         Frames(3);
     }
-    std::string ProgressFile() { return game::ProgressBook::PathBeside((dir / "prefs.json").string()); }
+    std::string ProgressFile() {
+        return engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress);
+    }
 };
 
 TEST_F(Learning, ACrashCountsAnAttemptAndACrashAndTheDriveEndsWhereTheCarStopped) {
@@ -115,7 +118,8 @@ TEST_F(Learning, ADamagedProgressFileIsSetAsideAndTheGameCountsAfresh) {
 
 TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::Progress, false);
     }
     Launch("PlayCar", "1_1");
@@ -126,7 +130,8 @@ TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
 // The guide lines show where the car will go: drive that far and the car is where they said.
 TEST_F(Learning, GuideLinesMatchThePathTheCarThenDrives) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::GuideLines, true);
     }
     struct Case {
@@ -238,7 +243,8 @@ TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
 
 TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::DriveReplay, false);
         s.Set(game::LearningSettings::Aid::AttemptSummary, false);
     }
@@ -321,7 +327,8 @@ TEST_F(Learning, TheOptionsSwitchTheAidsAndTheDrivingSceneFollows) {
     EXPECT_TRUE(Get("Canvas/OptionMenu").activeSelf());
     EXPECT_FALSE(Get("Canvas/LearningAidsMenu").activeSelf());
 
-    const std::string settingsPath = game::LearningSettings::PathBeside((dir / "prefs.json").string());
+    const std::string settingsPath =
+        engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::LearningSettings);
     EXPECT_TRUE(game::LearningSettings(settingsPath).Get(game::LearningSettings::Aid::GuideLines));
     // The preference file keeps only the game's own keys.
     std::ifstream prefs(dir / "prefs.json");

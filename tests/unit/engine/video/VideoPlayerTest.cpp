@@ -14,6 +14,7 @@
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 
@@ -47,13 +48,8 @@ struct PlayerFixture : ::testing::Test {
     testsupport::LogCapture log;
     std::filesystem::path dir;
 
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_video_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_video"); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
 
     void Load(const std::string& path, const std::string& name = "small") {
         eng.scenes().Register("T", [&](Scene& s) {
