@@ -69,21 +69,32 @@ void StartSetup::SetMainMenuButton() {
                exitButtonAnchorYMax[row]);
 }
 
+// From the column's own width each time, so that laying the menu out again for a resized
+// window widens it once, or not at all, as the new shape asks.
 void StartSetup::SetMainButtonsWithResolution() {
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    laidOutFor_ = screen;
+    menuButtonAnchorXmin = kMenuButtonAnchorXmin;
+    menuButtonAnchorXmax = kMenuButtonAnchorXmax;
     if (screen.x / screen.y < 2.0f) {
         menuButtonAnchorXmin -= 0.03f;
         menuButtonAnchorXmax += 0.03f;
     }
 }
 
+void StartSetup::Update() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (screen.x != laidOutFor_.x || screen.y != laidOutFor_.y) SetMainMenuButton();
+}
+
 void StartSetup::SetSubtitleMainMenu() {
     const std::string language = DataManager::Instance()->GetLanguage();
-    ContentFile::Load(*this, {dialogueMenuPath, dialogueMenuPrefix}, language, kLineCount,
-                      [this](ContentFile::Lines lines) {
-                          diaLogueMenu = std::move(lines);
-                          SetMainMenuText();
-                      });
+    ContentFile::LoadWithOwn(*this, {dialogueMenuPath, dialogueMenuPrefix}, language, kLineCount,
+                             [this](ContentFile::Lines lines, size_t own) {
+                                 diaLogueMenu = std::move(lines);
+                                 ownLines = own;
+                                 SetMainMenuText();
+                             });
 }
 
 // A line the file (and the English one) lacks leaves the label with the text it has.
@@ -116,7 +127,9 @@ void StartSetup::SetMainMenuText() {
         std::string& credits = diaLogueMenu[creditContentsTextObIndex];
         credits = ContentText::MultiLineEntry(credits);
     }
-    if (fontIndex == kRightToLeftFontIndex) {
+    // English credits standing in for the language's own read left to right in the English font.
+    const bool ownCredits = static_cast<size_t>(creditContentsTextObIndex) < ownLines;
+    if (fontIndex == kRightToLeftFontIndex && ownCredits) {
         if (creditTextTMPObject) {
             if (auto* rich = creditTextTMPObject->GetComponent<engine::RichTextLabel>()) {
                 rich->font = fontsTMP[0];
@@ -128,7 +141,7 @@ void StartSetup::SetMainMenuText() {
     } else {
         if (creditTextObject) {
             if (auto* label = creditTextObject->GetComponent<engine::TextLabel>()) {
-                label->font = fonts[static_cast<size_t>(fontIndex)];
+                label->font = fonts[static_cast<size_t>(ownCredits ? fontIndex : 0)];
                 if (haveCredits) label->text = diaLogueMenu[creditContentsTextObIndex];
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,9 +18,11 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 #include "game/Main/ContentFile.h"
 #include "game/Main/ContentText.h"
 #include "game/Video/SubtitleTrack.h"
+#include "game/Video/VideoPictureFit.h"
 
 namespace game {
 namespace {
@@ -115,9 +118,38 @@ void VidoeSetup::Start() {
 }
 
 void VidoeSetup::Update() {
+    // Back leaves the lecture as the panel's back button does, in whatever state it is.
+    if (BackKeyWentDown() && !leaving) {
+        ClickBack();
+        return;
+    }
+    FollowScreenSize();
     if (!videoPlayerNow || !videoPlayerNow->isPlaying()) return;
     playTimeNow = videoPlayerNow->time();
     ShowSubtitle();
+}
+
+// A resized window moves the picture; the subtitle on screen and the panel go with it at once,
+// paused or playing, rather than waiting for the next entry or tap.
+void VidoeSetup::FollowScreenSize() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (screen.x == placedFor_.x && screen.y == placedFor_.y) return;
+    const bool first = placedFor_.x < 0;
+    placedFor_ = screen;
+    if (first) return;
+    if (videoPictureRect) {
+        if (auto* fit = videoPictureRect->sceneObject().GetComponent<VideoPictureFit>()) fit->Fit();
+    }
+    const size_t k = static_cast<size_t>(subtitleOrderSearch);
+    if (subtitleShowNow && subtitleObject->activeSelf() && k < anchorXMin.size() && k < anchorYMin.size() &&
+        k < anchorXMax.size() && k < anchorYMax.size()) {
+        if (auto* rect = subtitleObject->GetComponent<engine::RectTransform>()) {
+            rect->SetAnchors({anchorXMin[k], GetNewBottomYAnchor(anchorYMin[k])},
+                             {anchorXMax[k], GetNewBottomYAnchor(anchorYMax[k])});
+        }
+        SetsubtitleText(0);
+    }
+    if (videoButtonsObject->activeSelf()) PlaceVideoButtons();
 }
 
 void VidoeSetup::OnDestroy() {
@@ -316,20 +348,20 @@ engine::FrameTask VidoeSetup::FadeInVolumeAndPlay() {
 }
 
 engine::FrameTask VidoeSetup::Fade(float from, float to, bool playAtEnd) {
-    float elapsed = 0;
-    for (;;) {
-        elapsed += engine::Time::deltaTime();
-        const float t = std::clamp(elapsed / kFadeSec, 0.0f, 1.0f);
-        videoPlayerNow->SetDirectAudioVolume(0, from + (to - from) * t);
-        co_await engine::NextFrame{};
-        if (elapsed >= kFadeSec) break;
-    }
-    videoPlayerNow->SetDirectAudioVolume(0, to);
-    if (playAtEnd) {
-        videoPlayerNow->Play();
-    } else {
-        videoPlayerNow->Pause();
-    }
+    const engine::Handle<engine::Component> player = videoPlayerNow->handle();
+    auto track0 = [player](float volume) {
+        auto* p = static_cast<engine::VideoPlayer*>(player.get());
+        if (p) p->SetDirectAudioVolume(0, volume);
+        return p != nullptr;
+    };
+    // A fade is not cancelled by later actions: it always ends with its volume and its last action.
+    return engine::FadeVolume({track0}, {from, to, kFadeSec}, [this, playAtEnd] {
+        if (playAtEnd) {
+            videoPlayerNow->Play();
+        } else {
+            videoPlayerNow->Pause();
+        }
+    });
 }
 
 // ---- subtitles ----
@@ -343,27 +375,44 @@ void VidoeSetup::SetSubtitle() {
         SubtitlePaths(stageDetailNow, std::string(ContentFile::kFallbackLanguage))[0].second;
     for (const auto& [name, path] : SubtitlePaths(stageDetailNow, language)) {
         // A read that completes after the clip has changed again belongs to another clip.
-        auto deliver = [this, read, name = name](ContentFile::Lines lines) {
+        auto deliver = [this, read, name = name, english](ContentFile::Lines lines, const std::string& file) {
             if (read != subtitleRead) return;
             SetArrayClassification(name, lines);
-            subtitlesArrived |= static_cast<uint8_t>(ArrayBit(name));
+            const int bit = ArrayBit(name);
+            for (size_t i = 0; i < subtitleFiles.size(); ++i)
+                if (bit == 1 << i) subtitleFiles[i] = file;
+            if (name == kArrayNames[0])
+                subtitleLanguage = file == english && !lines.empty()
+                                       ? std::string(ContentFile::kFallbackLanguage)
+                                       : language;
+            subtitlesArrived |= static_cast<uint8_t>(bit);
+            if (subtitlesComplete()) {
+                SubtitleTrack::DropUnshowable({&subtitleContents, &subtitleTimeStart, &subtitleTimeEnd,
+                                               &anchorXMin, &anchorYMin, &anchorXMax, &anchorYMax},
+                                              subtitleFiles);
+            }
         };
         // A language without its own subtitle text shows the English one.
         const std::string fallback = name == kArrayNames[0] && path != english ? english : "";
         if (!data) {
-            deliver({});
+            deliver({}, path);
         } else if (android) {
             StartTask(ContentFile::ReadByRequest(
-                *data, path, "", 1, [this, data, fallback, deliver](ContentFile::Lines lines) {
+                *data, path, "", 1, [this, data, path = path, fallback, deliver](ContentFile::Lines lines) {
                     if (lines.empty() && !fallback.empty())
-                        StartTask(ContentFile::ReadByRequest(*data, fallback, "", 1, deliver));
+                        StartTask(ContentFile::ReadByRequest(
+                            *data, fallback, "", 1,
+                            [deliver, fallback](ContentFile::Lines l) { deliver(std::move(l), fallback); }));
                     else
-                        deliver(std::move(lines));
+                        deliver(std::move(lines), path);
                 }));
         } else {
             ContentFile::Lines lines = ContentFile::ReadNow(*data, path, "", 1);
-            if (lines.empty() && !fallback.empty()) lines = ContentFile::ReadNow(*data, fallback, "", 1);
-            deliver(std::move(lines));
+            if (lines.empty() && !fallback.empty()) {
+                deliver(ContentFile::ReadNow(*data, fallback, "", 1), fallback);
+            } else {
+                deliver(std::move(lines), path);
+            }
         }
     }
 }
@@ -433,14 +482,23 @@ void VidoeSetup::SetsubtitleText(int index) {
         labelRect->SetSize(labelRect->size().x, std::max(1.0f, h));
         group->Apply();
     };
-    if (subtitleType == "ltr") {
+    // An English text standing in for a language that has none for this clip reads left to
+    // right in the English font, whatever the player's language.
+    const bool ownLanguage = subtitleLanguage == language;
+    if (subtitleType == "ltr" || !ownLanguage) {
         subtitleText = subtitleTextObject->GetComponent<engine::TextLabel>();
-        if (subtitleText) subtitleText->text = subtitleContents[k];
+        if (subtitleText) {
+            subtitleText->text = subtitleContents[k];
+            const int fi = ownLanguage ? DataManager::Instance()->GetFontIndex() : 0;
+            subtitleText->font = fonts[static_cast<size_t>(std::clamp(fi, 0, 27))];
+        }
+        subtitleTextRTLObject->SetActive(false);
         subtitleTextObject->SetActive(true);
         fit(subtitleTextObject);
     } else if (subtitleType == "rtl") {
         subtitleRTLText = subtitleTextRTLObject->GetComponent<engine::RichTextLabel>();
         if (subtitleRTLText) subtitleRTLText->text = subtitleContents[k];
+        subtitleTextObject->SetActive(false);
         subtitleTextRTLObject->SetActive(true);
         fit(subtitleTextRTLObject);
     }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 #include "engine/render/Renderer.h"
 #include "engine/video/VideoClip.h"
+#include "game/Video/SubtitleTrack.h"
 
 namespace engine {
 class RectTransform;
@@ -109,6 +111,7 @@ private:
     engine::FrameTask FadeOutVolumeAndPause();
     engine::FrameTask Fade(float from, float to, bool playAtEnd);
     void LoadScene(const std::string& name);
+    void FollowScreenSize();
 
     std::vector<std::string> dialoguePlayVideo;
     bool isPlayVideo = false;
@@ -133,7 +136,13 @@ private:
     // arrays never mix two clips.
     uint8_t subtitlesArrived = 0;
     uint64_t subtitleRead = 0;
+    // The files the arrays came from, and the language of the text: the player's, or English
+    // where the clip has no text in the player's language.
+    SubtitleTrack::Files subtitleFiles;
+    std::string subtitleLanguage;
     bool leaving = false;
+    // The screen size the subtitle and the panel were last placed for.
+    engine::Vec2 placedFor_{-1, -1};
 };
 
 }  // namespace game
