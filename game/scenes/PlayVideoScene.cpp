@@ -44,7 +44,8 @@ engine::VideoClipPtr ClipFor(const std::string& lecture) {
     auto* data = engine::Engine::Current().GetService<engine::DataFolder>();
     if (const DataManager* dm = DataManager::Instance(); dm && data) {
         const std::string own = LectureClipPath(lecture, dm->GetSteeringWheelPosition());
-        if (const auto resolved = data->Resolve(own); resolved && std::filesystem::exists(*resolved)) relative = own;
+        if (own != relative)
+            if (const auto resolved = data->Resolve(own); resolved && std::filesystem::exists(*resolved)) relative = own;
     }
     std::string path;
     if (auto* data = engine::Engine::Current().GetService<engine::DataFolder>()) {

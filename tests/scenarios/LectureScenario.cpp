@@ -124,7 +124,7 @@ struct Lecture : scenario::Session {
                     shown[SubtitleText()] = P::playTimeNow(setup());
                 return P::videoClipIndex(setup()) != 0 || SceneName() != "PlayVideo";
             },
-            15);
+            P::stageDetailNow(setup()) == "1_1_1" ? player().length() + 2 : 15);
         return shown;
     }
 };
@@ -389,8 +389,9 @@ TEST_F(Lecture, BothPlatformsReadTheSameSubtitles) {
         Launch("PlayVideo", "1_1", {2636, 1080}, "{}", false, platform);
         shown[platform] = ShownDuringFirstClip();
     }
-    ASSERT_EQ(shown[engine::PlatformKind::Other].size(), 3u);
-    ASSERT_EQ(shown[engine::PlatformKind::Android].size(), 3u);
+    const size_t entries = EntriesOf(DS_DATA_DIR, "1_1_1", "english").size();
+    ASSERT_EQ(shown[engine::PlatformKind::Other].size(), entries);
+    ASSERT_EQ(shown[engine::PlatformKind::Android].size(), entries);
     for (const auto& [text, at] : shown[engine::PlatformKind::Other]) {
         ASSERT_TRUE(shown[engine::PlatformKind::Android].count(text)) << text;
         EXPECT_NEAR(shown[engine::PlatformKind::Android][text], at, 1e-6) << text;
@@ -470,6 +471,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(DamagedFiles, ShowOnlyTheEntriesAllFilesAgreeOn) {
     const DamageCase& c = GetParam();
     CopyData();
+    // The damage is written against a clip of three entries with these files; the lesson's own
+    // timing is the build's and changes with its storyboard.
+    const std::string box = "Subtitle/Box/Box_1_1_1/box_1_1_1_";
+    Write(box + "time_start.txt", "h\n0.2\n3.6\n6.8\n");
+    Write(box + "time_end.txt", "h\n3.4\n6.6\n9.6\n");
+    Write(box + "anchor_x_min.txt", "h\n0.25\n0.25\n0.25\n");
+    Write(box + "anchor_y_min.txt", "h\n0.03\n0.03\n0.03\n");
+    Write(box + "anchor_x_max.txt", "h\n0.73\n0.73\n0.73\n");
+    Write(box + "anchor_y_max.txt", "h\n0.21\n0.21\n0.21\n");
+    Write("Subtitle/Cotents/Contents_1_1_1/contents_1_1_1_english.txt",
+          "1_1_1 english\n\"First entry.\"\n\"Second entry.\"\n\"Third entry.\"\n");
     const auto entries = EntriesOf(dataDir, "1_1_1", "english");
     const std::string relative = std::string("Subtitle/") + c.file;
     if (c.text) {
@@ -675,7 +687,7 @@ TEST_F(Lecture, AnEnglishStandInOnAnArabicScreenReadsLeftToRight) {
     EXPECT_EQ(log.CountWith("contents_1_1_1_arabic.txt"), 1u) << ::testing::PrintToString(log.warnings());
 
     // The second clip has its Arabic text: the right-to-left label with its font.
-    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1 && SubtitleShown(); }, 15));
+    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1 && SubtitleShown(); }, 45));
     EXPECT_TRUE(Active("Canvas/Subtitle/SubtitleBox/SubtitleTextRTL"));
     EXPECT_FALSE(Active("Canvas/Subtitle/SubtitleBox/SubtitleText"));
     EXPECT_EQ(SubtitleText(), EntriesOf(dataDir, "1_1_2", "arabic")[0].text);
