@@ -37,7 +37,7 @@ const engine::Color kAccent = engine::Color::RGBA8(255, 176, 32);
 class QuitOnArrival : public engine::Component {
 public:
     void Start() override {
-        if (LaunchOptions::Get().firstScene != "PlayCar") return;
+        if (LaunchOptions::Current().firstScene != "PlayCar") return;
         engine::Log::Info("autopilot: arrived at " + sceneObject().scene().name() + "; ending the run");
         engine::Platform::Current().Quit();
     }
