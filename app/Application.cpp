@@ -17,6 +17,7 @@
 #include "app/StopSignals.h"
 #include "app/WindowState.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -124,7 +125,8 @@ int RunApplication(int argc, char** argv) {
         WindowState windowState;
         std::optional<WindowInput> windowInput;
         if (!cl.headless) windowInput.emplace(input, session, windowState);
-        RealClock realClock;
+        // A window's frames are paced by sleeping, never by spinning.
+        engine::FramePacer realClock;
         // The script's and --seconds' clock: the session's own time, which runs on while the game
         // is paused (the game's clock stops then), so a paused run still reaches its end.
         double runSec = 0;
@@ -144,7 +146,7 @@ int RunApplication(int argc, char** argv) {
                 windowInput->Pump();
             }
             const bool wasPaused = session.paused();
-            const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec) : realClock.NextFrameDt();
+            const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec) : realClock.NextFrameDt(engine::Time::targetFrameRate());
             if (script) {
                 auto due = script->Apply(runSec + dt, input, resolver);
                 for (auto& e : due) {

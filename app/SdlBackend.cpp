@@ -15,8 +15,6 @@
 namespace app {
 namespace {
 
-constexpr double kMaxRealFrameSec = 0.1;
-
 template <typename From, typename To>
 struct Mapping {
     From sdl;
@@ -326,26 +324,6 @@ int WindowInput::FingerId(SDL_FingerID id) {
     }
     fingers_[id] = next;
     return next;
-}
-
-RealClock::RealClock() : last_(SDL_GetPerformanceCounter()) {}
-
-void RealClock::Restart() {
-    last_ = SDL_GetPerformanceCounter();
-}
-
-float RealClock::NextFrameDt() {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const int fps = engine::Time::targetFrameRate();
-    const double wanted = fps > 0 ? 1.0 / fps : 1.0 / 240;
-    double elapsed = (SDL_GetPerformanceCounter() - last_) / freq;
-    if (elapsed < wanted) {
-        SDL_Delay(static_cast<Uint32>((wanted - elapsed) * 1000));
-        while ((elapsed = (SDL_GetPerformanceCounter() - last_) / freq) < wanted) {
-        }
-    }
-    last_ = SDL_GetPerformanceCounter();
-    return static_cast<float>(std::min(elapsed, kMaxRealFrameSec));
 }
 
 }  // namespace app

@@ -76,16 +76,4 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
 };
 
-// Frame times from the wall clock, paced to the target frame rate the game asks for.
-class RealClock {
-public:
-    RealClock();
-    // After a pause the time away is not a frame.
-    void Restart();
-    float NextFrameDt();
-
-private:
-    Uint64 last_;
-};
-
 }  // namespace app
