@@ -10,6 +10,7 @@
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/Main/LanguageTable.h"
+#include "game/Main/WordFit.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
 #include "game/StageSelect/SelectSceneBannerAdmob.h"
 #include "game/StageSelect/SelectSceneInterstitialAdmob.h"
@@ -142,6 +143,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
             SceneObject& nameObj =
                 CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.27f}, {0.93f, 0.645f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk).minFontSize = TileMinSize(b);
+            nameObj.GetComponent<WordFit>()->wrapBeforeShrinking = true;
             if (!firstButton) firstButton = &button;
             // The player's progress on the lesson: a tick once cleared with the best time below the
             // name, or a "next" badge there on the first lesson still to clear (never both).
