@@ -155,4 +155,52 @@ TEST_F(SelectionScreenShots, ArabicReadsTheScreenFromTheRight) {
     }
 }
 
+// The options' check boxes have their labels after them in reading order, and the lecture's back
+// button stands on the side a reader starts from, its arrow pointing that way.
+TEST_F(SelectionScreenShots, ArabicMirrorsTheOptionsAndTheLecturePanel) {
+    for (const char* language : {"english", "arabic"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = std::string(language) == "arabic";
+        const std::string prefs = R"({"first_start": "false", "language": ")" + std::string(language) + "\"}";
+        Launch("MainMenu", "1_1", {1280, 720}, prefs);
+        Frames(2);
+        Tap("Canvas/MainMenu/PerformOption");
+        Frames(2);
+        std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+        EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/options_mirror_" + language + ".png"));
+        const std::string panel = "Canvas/OptionMenu/";
+        for (const auto& [box, label] : {std::pair{"ClickSoundOn", "OptionSoundOnText"},
+                                         {"ClickSoundOff", "OptionSoundOffText"},
+                                         {"ClickSteeringWheelPositionLeft", "OptionSWLeftText"},
+                                         {"ClickSteeringWheelPositionRight", "OptionSWRightText"}}) {
+            const float b = Centre(panel + box).x, l = Centre(panel + box + "/" + label).x;
+            EXPECT_EQ(l < b, rtl) << box;
+            // The label lies wholly on its side of the box.
+            const auto lc = Corners(panel + box + "/" + label), bc = Corners(panel + box);
+            if (rtl) {
+                EXPECT_LE(std::max(lc[0].x, lc[2].x), std::min(bc[0].x, bc[2].x)) << box;
+            } else {
+                EXPECT_GE(std::min(lc[0].x, lc[2].x), std::max(bc[0].x, bc[2].x)) << box;
+            }
+        }
+        EXPECT_EQ(Centre(panel + "ClickSoundOn").x > Centre(panel + "ClickSoundOff").x, rtl);
+        EXPECT_EQ(Centre(panel + "SoundIcon").x > Centre(panel + "ClickSoundOn").x, rtl);
+
+        Launch("PlayVideo", "1_1", {1280, 720}, prefs);
+        Frames(2);
+        Tap("Canvas/ClickTransparency");
+        Frames(2);
+        ASSERT_TRUE(Get("Canvas/VideoButtons").activeInHierarchy());
+        EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/lecture_panel_" + language + ".png"));
+        const float back = Centre("Canvas/VideoButtons/ClickBack").x;
+        EXPECT_EQ(back > Centre("Canvas/VideoButtons/ClickNext").x, rtl);
+        EXPECT_EQ(back > 640, rtl);
+        // Playback keeps its order: previous, play, next from left to right.
+        EXPECT_LT(Centre("Canvas/VideoButtons/ClickPrev").x, Centre("Canvas/VideoButtons/ClickNext").x);
+        // The arrow is drawn mirrored: the picture's left edge lies at the right.
+        const auto c = Corners("Canvas/VideoButtons/ClickBack");
+        EXPECT_EQ(c[0].x > c[2].x, rtl);
+    }
+}
+
 }  // namespace
