@@ -44,10 +44,7 @@ std::vector<std::string> Words(const std::string& text) {
 }  // namespace
 
 void WordFit::Awake() {
-    if (auto* label = sceneObject().GetComponent<engine::TextLabel>()) {
-        baseSize_ = label->fontSize;
-        baseMinSize_ = label->minFontSize;
-    }
+    if (auto* label = sceneObject().GetComponent<engine::TextLabel>()) baseSize_ = label->fontSize;
 }
 
 int WordFit::SizeForWords(engine::Renderer& renderer, const std::string& text, engine::FontSpec font,
@@ -77,18 +74,7 @@ void WordFit::Update() {
     fittedFont_ = label->font;
     fittedWidth_ = width;
     label->fontSize = SizeForWords(*renderer, label->text, label->font, baseSize_,
-                                   std::min(baseMinSize_, baseSize_), width);
-    label->minFontSize = std::min(baseMinSize_, label->fontSize);
-    engine::FontSpec face = label->font;
-    face.pixelSize = label->fontSize;
-    if (wrapBeforeShrinking && renderer->MeasureText(label->text, face, 0, label->rtl).x > width) {
-        int oneLineSize = label->fontSize - 1;
-        for (; oneLineSize > label->minFontSize; --oneLineSize) {
-            face.pixelSize = oneLineSize;
-            if (renderer->MeasureText(label->text, face, 0, label->rtl).x <= width) break;
-        }
-        label->minFontSize = std::clamp(oneLineSize + 1, label->minFontSize, label->fontSize);
-    }
+                                   std::min(label->minFontSize, baseSize_), width);
 }
 
 }  // namespace game

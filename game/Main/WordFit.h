@@ -13,11 +13,6 @@ namespace game {
 // are left alone. Works on the label's own size; the label's autoSize still fits the height.
 class WordFit : public engine::Component {
 public:
-    // A text too long for one line is never drawn small enough to fit on one: it takes two lines
-    // at a size that reads, even where a script's tall line boxes (Arabic) then overfill the box
-    // by their blank tops and bottoms.
-    bool wrapBeforeShrinking = false;
-
     void Awake() override;
     void Update() override;
 
@@ -27,7 +22,6 @@ public:
 
 private:
     int baseSize_ = 0;
-    int baseMinSize_ = 0;
     std::string fittedText_;
     engine::FontSpec fittedFont_;
     float fittedWidth_ = -1;

@@ -10,7 +10,6 @@
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
 #include "game/Main/LanguageTable.h"
-#include "game/Main/WordFit.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
 #include "game/StageSelect/SelectSceneBannerAdmob.h"
 #include "game/StageSelect/SelectSceneInterstitialAdmob.h"
@@ -56,8 +55,11 @@ UiRect Mirrored(UiRect r, bool rtl) {
     return r;
 }
 
-// The smallest size the labels of a lesson button may shrink to: 14 px at 720 lines.
+// The smallest size the labels of a lesson button may shrink to: 14 px at 720 lines. The Arabic
+// face's lines are half as tall again as the others', and the one-line row along the button's
+// bottom has no room for them at that size: there it shrinks as far as it must.
 int TileMinSize(const MenuBuild& b) { return b.Px(21); }
+int BottomRowMinSize(const MenuBuild& b, bool rtl) { return rtl ? 11 : TileMinSize(b); }
 
 // A label showing one of the game's own texts, in the current language.
 engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, float size,
@@ -138,12 +140,11 @@ void BuildSelectStageScene(engine::Scene& scene) {
             // time or the "next" badge along the bottom. The number keeps clear of the tick's
             // corner however narrow the button.
             SceneObject& numberObj =
-                CreateUi(scene, "Number", button, MenuBuild::Span({0.26f, 0.66f}, {0.74f, 0.915f}));
+                CreateUi(scene, "Number", button, MenuBuild::Span({0.26f, 0.685f}, {0.74f, 0.915f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.27f}, {0.93f, 0.645f}));
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.285f}, {0.93f, 0.68f}));
             TextOf(b, nameObj, "lesson_" + id, 30, kInk).minFontSize = TileMinSize(b);
-            nameObj.GetComponent<WordFit>()->wrapBeforeShrinking = true;
             if (!firstButton) firstButton = &button;
             // The player's progress on the lesson: a tick once cleared with the best time below the
             // name, or a "next" badge there on the first lesson still to clear (never both).
@@ -154,16 +155,16 @@ void BuildSelectStageScene(engine::Scene& scene) {
             tickImage.preserveAspect = true;
             tick.SetActive(false);
             SceneObject& best =
-                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.07f, 0.145f}, {0.93f, 0.27f}));
+                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.07f, 0.13f}, {0.93f, 0.285f}));
             // In the ink of the names: readable on the first-visit frame as well.
-            b.Label(best, "", 24, kInk).minFontSize = TileMinSize(b);
+            b.Label(best, "", 24, kInk).minFontSize = BottomRowMinSize(b, rtl);
             best.SetActive(false);
             SceneObject& next =
-                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.145f}, {0.88f, 0.27f}));
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.13f}, {0.88f, 0.285f}));
             AddImage(next, nullptr, kAccent).raycastTarget = false;
             SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
             TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29)).minFontSize =
-                TileMinSize(b);
+                BottomRowMinSize(b, rtl);
             next.SetActive(false);
             marks.stageButtonObjects.push_back(&button);
             marks.tickObjects.push_back(&tick);
