@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -37,8 +38,28 @@ struct Learning : scenario::Session {
         Place(Get(target).transform().position().xy(), Get(target).transform().rotation());
         Frames(3);
     }
-    std::string ProgressFile() { return game::ProgressBook::PathBeside((dir / "prefs.json").string()); }
+    std::string ProgressFile() {
+        return engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress);
+    }
 };
+
+// What was hit is the obstacle's own data, not something read back out of its object's name.
+TEST_F(Learning, TheObstacleHitIsNamedWhateverItsObjectIsCalled) {
+    Launch("PlayCar", "1_1");
+    int renamed = 0;
+    for (engine::SceneObject* piece : Get("Stage1_1").children()) {
+        if (!piece->CompareTag("Respawn")) continue;
+        piece->SetName("Piece" + std::to_string(renamed++));
+    }
+    ASSERT_GT(renamed, 0);
+    Shift("r");  // creep backwards into the wall behind the start
+    for (int i = 0; i < 60 * 20 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    auto drive = game->drives().LastOf("1_1");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->outcome, game::DriveRecord::Outcome::Crashed);
+    EXPECT_EQ(drive->hitWhat, "wall");
+}
 
 TEST_F(Learning, ACrashCountsAnAttemptAndACrashAndTheDriveEndsWhereTheCarStopped) {
     Launch("PlayCar", "1_1");
@@ -115,7 +136,8 @@ TEST_F(Learning, ADamagedProgressFileIsSetAsideAndTheGameCountsAfresh) {
 
 TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::Progress, false);
     }
     Launch("PlayCar", "1_1");
@@ -126,7 +148,8 @@ TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
 // The guide lines show where the car will go: drive that far and the car is where they said.
 TEST_F(Learning, GuideLinesMatchThePathTheCarThenDrives) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::GuideLines, true);
     }
     struct Case {
@@ -178,8 +201,8 @@ namespace {
 
 struct Replay : Learning {
     // Backs into whatever stands behind the start of `stage` and waits for the game-over panel.
-    void CrashBackwards(const std::string& stage) {
-        Launch("PlayCar", stage);
+    void CrashBackwards(const std::string& stage, const std::string& prefs = "{}") {
+        Launch("PlayCar", stage, {2636, 1080}, prefs);
         Shift("r");
         for (int i = 0; i < 60 * 30 && !dm().isGameOver; ++i) Frames(1);
         ASSERT_TRUE(dm().isGameOver) << "never crashed";
@@ -236,9 +259,26 @@ TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
               0.5f);
 }
 
+// The replay's clock writes its unit as the player's language does.
+TEST_F(Replay, TheReplayClockSaysSecondsInThePlayersLanguage) {
+    for (const auto& [language, unit] :
+         {std::pair<std::string, std::string>{"english", " s"}, {"russian", " с"}, {"japanese", " 秒"}}) {
+        SCOPED_TRACE(language);
+        CrashBackwards("1_1", "{\"language\":\"" + language + "\",\"first_start\":\"false\"}");
+        Tap("Canvas/GameOverPannel/ClickWatchDrive");
+        Frames(2);
+        ASSERT_EQ(SceneName(), "DriveReplay");
+        Seconds(0.5);
+        const std::string clock = Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayTime").text;
+        EXPECT_NE(clock.find(" / "), std::string::npos) << clock;
+        EXPECT_EQ(clock.substr(clock.size() - unit.size()), unit) << clock;
+    }
+}
+
 TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::DriveReplay, false);
         s.Set(game::LearningSettings::Aid::AttemptSummary, false);
     }
@@ -321,7 +361,8 @@ TEST_F(Learning, TheOptionsSwitchTheAidsAndTheDrivingSceneFollows) {
     EXPECT_TRUE(Get("Canvas/OptionMenu").activeSelf());
     EXPECT_FALSE(Get("Canvas/LearningAidsMenu").activeSelf());
 
-    const std::string settingsPath = game::LearningSettings::PathBeside((dir / "prefs.json").string());
+    const std::string settingsPath =
+        engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::LearningSettings);
     EXPECT_TRUE(game::LearningSettings(settingsPath).Get(game::LearningSettings::Aid::GuideLines));
     // The preference file keeps only the game's own keys.
     std::ifstream prefs(dir / "prefs.json");

@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
+#include "game/StageGame/CarMotion/CarModel.h"
 
 namespace game {
 namespace {
@@ -28,7 +29,7 @@ CarMove::CarMove() : carBodyImg(kCarColorCount) {}
 
 void CarMove::Start() {
     initialCameraAngle = cameraTransform ? cameraTransform->rotation() : 0.0f;
-    handleRotationSpeed = 45;
+    handleRotationSpeed = CarModel::kHandleRotationSpeed;
     speedMax = DataManager::Instance()->accelMaxSpeed;
     handleAnglePrev = 0;
     gearPrev = "p";
@@ -74,7 +75,7 @@ void CarMove::Update() {
 
     currentCameraAngle = (cameraTransform ? cameraTransform->rotation() : 0.0f) - initialCameraAngle;
 
-    tireRotationInput = handleAngle * handleRotationSpeed * dt;
+    tireRotationInput = CarModel::TyreDeflection(handleAngle, dt);
     tireRotatedAngle = tireRotationInput + currentCameraAngle;
 
     // The tyres keep their deflection between changes of the steering angle.
@@ -84,8 +85,7 @@ void CarMove::Update() {
         handleAnglePrev = handleAngle;
     }
 
-    // Proportional to the speed, so the path's radius depends on the steering angle alone.
-    carRotationSpeed = speedNow * std::fabs(handleAngle / handleRotationSpeed) / speedMax * 0.8f;
+    carRotationSpeed = CarModel::TurnRate(speedNow, handleAngle, speedMax);
 
     carRotationInput = handleAngle * carRotationSpeed * dt;
     carRotatedAngle = currentCameraAngle + carRotationInput;
@@ -93,7 +93,7 @@ void CarMove::Update() {
     if (cameraTransform) cameraTransform->SetRotation(carRotatedAngle);
     if (carImageTransform) carImageTransform->SetRotation(carRotatedAngle);
 
-    moveDirection = {0, 6, 0};
+    moveDirection = CarModel::MoveDirection();
     movement = moveDirection * speedNow * dt;
     transform().Translate(movement, engine::Space::Self);
 
