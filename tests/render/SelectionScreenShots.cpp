@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/TextLabel.h"
-#include "game/Learning/ProgressBook.h"
 #include "tests/scenarios/SessionFixture.h"
 
 namespace {
@@ -26,7 +26,8 @@ struct SelectionScreenShots : scenario::Session {
     // The selection screen with 1-1, 1-2 and 2-1 cleared, so that ticks, best times and the
     // "next" badge all show.
     void Open(const std::string& language, std::pair<int, int> size) {
-        std::ofstream(game::ProgressBook::PathBeside((dir / "prefs.json").string()))
+        std::ofstream(
+            engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress))
             << R"({"1_1.attempts": 3, "1_1.clears": 1, "1_1.best_ms": 21400,
                   "1_2.attempts": 2, "1_2.clears": 1, "1_2.best_ms": 121400,
                   "2_1.attempts": 1, "2_1.clears": 1, "2_1.best_ms": 48250})";
