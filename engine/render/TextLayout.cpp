@@ -97,7 +97,37 @@ public:
             start = end;
             while (start < n && IsSpace(text_[start])) ++start;
         }
+        BalanceLastTwo(lines, breaks, maxWidth);
         return lines;
+    }
+
+    // Filling lines greedily can leave one short word alone on the last line ("bends."). The last
+    // two lines are broken again where they come out most even, as long as both still fit: the
+    // number of lines, and so the height, stays the same.
+    void BalanceLastTwo(std::vector<std::pair<size_t, size_t>>& lines, const std::vector<size_t>& breaks,
+                        int maxWidth) {
+        if (lines.size() < 2) return;
+        auto& first = lines[lines.size() - 2];
+        auto& last = lines.back();
+        const size_t from = first.first, to = last.second;
+        int bestWidest = std::max(Width(from, first.second), Width(last.first, to));
+        size_t bestEnd = first.second, bestNext = last.first;
+        for (size_t b : breaks) {
+            if (b <= from || b >= to) continue;
+            const size_t end = TrimEnd(from, b);
+            size_t next = b;
+            while (next < to && IsSpace(text_[next])) ++next;
+            if (end <= from || next >= to) continue;
+            const int w1 = Width(from, end), w2 = Width(next, to);
+            if (w1 > maxWidth || w2 > maxWidth) continue;
+            if (std::max(w1, w2) < bestWidest) {
+                bestWidest = std::max(w1, w2);
+                bestEnd = end;
+                bestNext = next;
+            }
+        }
+        first.second = bestEnd;
+        last.first = bestNext;
     }
 
     // The runs of [start, end) left to right on screen, measured and placed.

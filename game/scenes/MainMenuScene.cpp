@@ -20,6 +20,7 @@
 #include "game/Main/MainMenu.h"
 #include "game/Main/MenuCar.h"
 #include "game/Main/OptionMenu.h"
+#include "game/Main/ReadingMirror.h"
 #include "game/Main/SelectCarColor.h"
 #include "game/Main/SelectLanguage.h"
 #include "game/Main/SetFirstHandlePosition.h"
@@ -55,8 +56,9 @@ void PanelTitle(MenuBuild& b, SceneObject& panel, const std::string& name, const
     o.AddComponent<GameTextLabel>().key = key;
 }
 
-// A check box (the image the options component switches) with its label to the right; the label
-// takes taps for the box too.
+// A check box (the image the options component switches) with its label after it in reading
+// order (to its right, or to its left in a right-to-left language); the label takes taps for the
+// box too.
 SceneObject& CheckBox(MenuBuild& b, SceneObject& parent, const std::string& name, Vec2 at,
                       const std::string& labelName, const std::string& text, std::function<void()> onClick) {
     SceneObject& box = b.Button(name, parent, b.At(at, {96, 96}), "checkbox_off", std::move(onClick));
@@ -67,6 +69,8 @@ SceneObject& CheckBox(MenuBuild& b, SceneObject& parent, const std::string& name
     engine::TextLabel& l = b.Label(label, text, 44);
     l.alignment = engine::TextAlign::Left;
     l.raycastTarget = true;
+    box.AddComponent<ReadingMirror>();
+    label.AddComponent<ReadingMirror>();
     return box;
 }
 
@@ -163,24 +167,28 @@ void BuildMainMenuScene(engine::Scene& scene) {
     Frame(b, optionPanel, "OptionFrame", {0.2f, 0.06f}, {0.8f, 0.94f});
     SceneObject& soundIcon = CreateUi(scene, "SoundIcon", optionPanel, b.At({0.27f, 0.76f}, {120, 120}));
     AddImage(soundIcon, SpriteNamed("icon_sound_on")).preserveAspect = true;
+    soundIcon.AddComponent<ReadingMirror>();
     SceneObject& soundOn = CheckBox(b, optionPanel, "ClickSoundOn", {0.36f, 0.76f}, "OptionSoundOnText",
                                     "Sound on", [&options] { options.ClickSoundOn(); });
     SceneObject& soundOff = CheckBox(b, optionPanel, "ClickSoundOff", {0.56f, 0.76f}, "OptionSoundOffText",
                                      "Sound off", [&options] { options.ClickSoundOff(); });
     SceneObject& wheelIcon = CreateUi(scene, "WheelIcon", optionPanel, b.At({0.27f, 0.56f}, {120, 120}));
     AddImage(wheelIcon, SpriteNamed("wheel")).preserveAspect = true;
+    wheelIcon.AddComponent<ReadingMirror>();
     SceneObject& left =
         CheckBox(b, optionPanel, "ClickSteeringWheelPositionLeft", {0.36f, 0.56f}, "OptionSWLeftText", "Left",
                  [&options] { options.ClickSteeringWheelPositionLeft(); });
     SceneObject& right =
         CheckBox(b, optionPanel, "ClickSteeringWheelPositionRight", {0.56f, 0.56f}, "OptionSWRightText",
                  "Right", [&options] { options.ClickSteeringWheelPositionRight(); });
-    b.Button(
+    SceneObject& languageButton = b.Button(
         "ClickLaunguageSelect", optionPanel, MenuBuild::Span({0.25f, 0.29f}, {0.49f, 0.42f}), "button_menu",
         [&options] { options.ClickLaunguageSelect(); }, "OptionLanguageText", "Language", 48);
-    b.Button(
+    languageButton.AddComponent<ReadingMirror>();
+    SceneObject& colourButton = b.Button(
         "ClickCarClolorSelect", optionPanel, MenuBuild::Span({0.51f, 0.29f}, {0.75f, 0.42f}), "button_menu",
         [&options] { options.ClickCarClolorSelect(); }, "OptionCarColorText", "Car colour", 48);
+    colourButton.AddComponent<ReadingMirror>();
     b.Button(
         "ClickOptionOk", optionPanel, MenuBuild::Span({0.42f, 0.1f}, {0.58f, 0.22f}), "button_menu_ok",
         [&options] { options.ClickOptionOk(); }, "OptionOkText", "OK", 52);
@@ -189,6 +197,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
         "ClickPrivacyOptions", optionPanel, MenuBuild::Span({0.23f, 0.1f}, {0.39f, 0.22f}), "button_menu",
         [&options] { options.ClickPrivacyOptions(); }, "PrivacyOptionsText", "", 40);
     privacyButton.Find("PrivacyOptionsText")->AddComponent<GameTextLabel>().key = "option_privacy";
+    privacyButton.AddComponent<ReadingMirror>();
     privacyButton.SetActive(false);
 
     // The learning aids have a panel of their own, opened from the options.
@@ -202,6 +211,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
         "ClickLearningAids", optionPanel, MenuBuild::Span({0.61f, 0.1f}, {0.77f, 0.22f}), "button_menu",
         [&aids] { aids.ClickLearningAids(); }, "LearningAidsText", "", 40);
     aidsButton.Find("LearningAidsText")->AddComponent<GameTextLabel>().key = "option_learning_aids";
+    aidsButton.AddComponent<ReadingMirror>();
     Frame(b, aidsPanel, "LearningAidsFrame", {0.2f, 0.06f}, {0.8f, 0.94f});
     PanelTitle(b, aidsPanel, "LearningAidsTitle", "option_learning_aids", {0.25f, 0.8f}, {0.75f, 0.9f});
     struct AidRow {

@@ -19,6 +19,7 @@
 #include "engine/video/VideoSurface.h"
 #include "game/GameManager/DataManager.h"
 #include "game/Main/FontLists.h"
+#include "game/Main/LanguageTable.h"
 #include "game/Video/LectureClipSet.h"
 #include "game/Video/LectureTapHint.h"
 #include "game/Video/VideoPictureFit.h"
@@ -128,15 +129,21 @@ void BuildPlayVideoScene(engine::Scene& scene) {
 
     SceneObject& setupObj = scene.CreateObject("VidoeSetup");
     auto& setup = setupObj.AddComponent<VidoeSetup>();
-    RoundButton(scene, panel, "ClickBack", "button_back", {0.1f, 0.5f}, buttonPx,
-                [&setup] { setup.ClickBack(); });
-    RoundButton(scene, panel, "ClickReplay", "button_replay", {0.3f, 0.5f}, buttonPx,
+    // Back leads out of the lecture from the side a reader starts from: the right, its arrow
+    // turned to point there, in a right-to-left language. The playback buttons keep their order,
+    // as a player's controls do in every language.
+    const bool readsRtl = DataManager::Instance()->GetFontIndex() == kRightToLeftFontIndex;
+    const float media = readsRtl ? -0.05f : 0.0f;
+    SceneObject& back = RoundButton(scene, panel, "ClickBack", "button_back", {readsRtl ? 0.9f : 0.1f, 0.5f},
+                                    buttonPx, [&setup] { setup.ClickBack(); });
+    if (readsRtl) back.transform().SetLocalScale({-1, 1, 1});
+    RoundButton(scene, panel, "ClickReplay", "button_replay", {0.3f + media, 0.5f}, buttonPx,
                 [&setup] { setup.ClickReplay(); });
-    RoundButton(scene, panel, "ClickPrev", "button_prev", {0.45f, 0.5f}, buttonPx,
+    RoundButton(scene, panel, "ClickPrev", "button_prev", {0.45f + media, 0.5f}, buttonPx,
                 [&setup] { setup.ClickPrev(); });
-    RoundButton(scene, panel, "ClickPlay", "button_play", {0.6f, 0.5f}, buttonPx,
+    RoundButton(scene, panel, "ClickPlay", "button_play", {0.6f + media, 0.5f}, buttonPx,
                 [&setup] { setup.ClickPlay(); });
-    RoundButton(scene, panel, "ClickNext", "button_next", {0.75f, 0.5f}, buttonPx,
+    RoundButton(scene, panel, "ClickNext", "button_next", {0.75f + media, 0.5f}, buttonPx,
                 [&setup] { setup.ClickNext(); });
     panel.SetActive(false);
     tapButton.onClick = [&setup] { setup.ClickTransparency(); };

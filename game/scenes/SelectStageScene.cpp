@@ -5,9 +5,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/GameManager/DataManager.h"
 #include "game/Learning/StageProgressMarks.h"
 #include "game/Main/FontLists.h"
 #include "game/Main/GameTextLabel.h"
+#include "game/Main/LanguageTable.h"
 #include "game/StageSelect/SelectLecturSetUp.h"
 #include "game/StageSelect/SelectSceneBannerAdmob.h"
 #include "game/StageSelect/SelectSceneInterstitialAdmob.h"
@@ -42,6 +44,23 @@ const Lesson kGroups[3][6] = {
 };
 constexpr int kGroupSizes[3] = {2, 4, 6};
 
+// A right-to-left reader scans the screen from the right: the same places seen in a mirror.
+UiRect Mirrored(UiRect r, bool rtl) {
+    if (!rtl) return r;
+    const float min = r.anchorMin.x;
+    r.anchorMin.x = 1 - r.anchorMax.x;
+    r.anchorMax.x = 1 - min;
+    r.anchoredPosition.x = -r.anchoredPosition.x;
+    r.pivot.x = 1 - r.pivot.x;
+    return r;
+}
+
+// The smallest size the labels of a lesson button may shrink to: 14 px at 720 lines. The Arabic
+// face's lines are half as tall again as the others', and the one-line row along the button's
+// bottom has no room for them at that size: there it shrinks as far as it must.
+int TileMinSize(const MenuBuild& b) { return b.Px(21); }
+int BottomRowMinSize(const MenuBuild& b, bool rtl) { return rtl ? 11 : TileMinSize(b); }
+
 // A label showing one of the game's own texts, in the current language.
 engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, float size,
                           engine::Color color) {
@@ -54,7 +73,8 @@ engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, 
 // set from the right.
 SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& name, bool rtl,
                        SceneObject* rows[3]) {
-    SceneObject& box = CreateUi(b.scene, name, canvas, MenuBuild::Span({0.75f, 0.4f}, {0.985f, 0.86f}));
+    SceneObject& box =
+        CreateUi(b.scene, name, canvas, Mirrored(MenuBuild::Span({0.75f, 0.4f}, {0.985f, 0.86f}), rtl));
     AddImage(box, SpriteNamed(rtl ? "lesson_box_rtl" : "lesson_box")).raycastTarget = false;
     box.SetActive(false);
     const char* names[3] = {"LecturBoxLow1Text", "LecturBoxLow2Text", "LecturBoxLow3Text"};
@@ -77,6 +97,7 @@ SceneObject& LessonBox(MenuBuild& b, SceneObject& canvas, const std::string& nam
 
 void BuildSelectStageScene(engine::Scene& scene) {
     MenuBuild b(scene);
+    const bool rtl = DataManager::Instance()->GetFontIndex() == kRightToLeftFontIndex;
     SceneObject& canvas = CreateCanvas(scene, "Canvas");
     SceneObject& back = CreateUi(scene, "SelectBackGround", canvas, MenuBuild::Span({0, 0}, {1, 1}));
     AddImage(back, SpriteNamed("bg_select")).raycastTarget = false;
@@ -85,7 +106,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
     auto& setup = setupObj.AddComponent<SelectLecturSetUp>();
     setup.fonts = LabelFonts();
 
-    b.Button("ClickTitle", canvas, b.At({0.045f, 0.905f}, {130, 130}), "button_title",
+    b.Button("ClickTitle", canvas, Mirrored(b.At({0.045f, 0.905f}, {130, 130}), rtl), "button_title",
              [&setup] { setup.ClickTitle(); });
 
     SceneObject& marksObj = scene.CreateObject("StageProgressMarks");
@@ -97,10 +118,11 @@ void BuildSelectStageScene(engine::Scene& scene) {
         const float top = 0.82f - 0.265f * static_cast<float>(g);
         const float bottom = top - 0.245f;
         SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
-                                      MenuBuild::Span({0.015f, bottom}, {0.74f, top}));
+                                      Mirrored(MenuBuild::Span({0.015f, bottom}, {0.74f, top}), rtl));
         AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
         SceneObject& groupName =
-            CreateUi(scene, "LessonGroupName", group, MenuBuild::Span({0.012f, 0.08f}, {0.158f, 0.92f}));
+            CreateUi(scene, "LessonGroupName", group,
+                     Mirrored(MenuBuild::Span({0.012f, 0.08f}, {0.158f, 0.92f}), rtl));
         TextOf(b, groupName, "lesson_group_" + std::to_string(g + 1), 40, kAccent);
         for (int i = 0; i < kGroupSizes[g]; ++i) {
             const Lesson& lesson = kGroups[g][i];
@@ -109,32 +131,40 @@ void BuildSelectStageScene(engine::Scene& scene) {
             const float x0 = 0.162f + w * static_cast<float>(i);
             auto click = lesson.click;
             SceneObject& button = b.Button("ClickStage" + id, group,
-                                           MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}),
+                                           Mirrored(MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}), rtl),
                                            "stage_button", [&setup, click] { (setup.*click)(); });
             std::string number = id;
             number[1] = '-';
+            // Everything on the button stays inside its inner frame (0.065-0.935 across,
+            // 0.14-0.92 up): the number above the drawn line, the name below it, and the best
+            // time or the "next" badge along the bottom. The number keeps clear of the tick's
+            // corner however narrow the button.
             SceneObject& numberObj =
-                CreateUi(scene, "Number", button, MenuBuild::Span({0.08f, 0.6f}, {0.92f, 0.92f}));
+                CreateUi(scene, "Number", button, MenuBuild::Span({0.26f, 0.685f}, {0.74f, 0.915f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.04f, 0.19f}, {0.96f, 0.6f}));
-            TextOf(b, nameObj, "lesson_" + id, 30, kInk);
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.285f}, {0.93f, 0.68f}));
+            TextOf(b, nameObj, "lesson_" + id, 30, kInk).minFontSize = TileMinSize(b);
             if (!firstButton) firstButton = &button;
             // The player's progress on the lesson: a tick once cleared with the best time below the
             // name, or a "next" badge there on the first lesson still to clear (never both).
-            SceneObject& tick = CreateUi(scene, "Tick", button, b.At({0.11f, 0.88f}, {46, 46}));
-            AddImage(tick, SpriteNamed("tick")).raycastTarget = false;
+            SceneObject& tick =
+                CreateUi(scene, "Tick", button, Mirrored(MenuBuild::Span({0.07f, 0.68f}, {0.26f, 0.91f}), rtl));
+            auto& tickImage = AddImage(tick, SpriteNamed("tick"));
+            tickImage.raycastTarget = false;
+            tickImage.preserveAspect = true;
             tick.SetActive(false);
             SceneObject& best =
-                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.05f, 0.05f}, {0.95f, 0.18f}));
+                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.07f, 0.13f}, {0.93f, 0.285f}));
             // In the ink of the names: readable on the first-visit frame as well.
-            b.Label(best, "", 24, kInk);
+            b.Label(best, "", 24, kInk).minFontSize = BottomRowMinSize(b, rtl);
             best.SetActive(false);
             SceneObject& next =
-                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.02f}, {0.88f, 0.185f}));
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.13f}, {0.88f, 0.285f}));
             AddImage(next, nullptr, kAccent).raycastTarget = false;
             SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
-            TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29));
+            TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29)).minFontSize =
+                BottomRowMinSize(b, rtl);
             next.SetActive(false);
             marks.stageButtonObjects.push_back(&button);
             marks.tickObjects.push_back(&tick);
@@ -150,7 +180,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
 
     // Free parking, with its caption in both directions (only one is ever filled and shown).
     SceneObject& free =
-        b.Button("ClickStageFreeParking", canvas, MenuBuild::Span({0.765f, 0.08f}, {0.97f, 0.34f}),
+        b.Button("ClickStageFreeParking", canvas, Mirrored(MenuBuild::Span({0.765f, 0.08f}, {0.97f, 0.34f}), rtl),
                  "button_free_parking", [&setup] { setup.ClickStageFreeParking(); });
     // Both start empty, so the variant not in use never shows over the other; the parking sign
     // on the button says what it is even when no file has a caption.
@@ -163,7 +193,8 @@ void BuildSelectStageScene(engine::Scene& scene) {
 
     // The drive of the lesson just played, to watch again.
     marks.watchLastDriveObject = &b.Button(
-        "ClickWatchLastDrive", canvas, MenuBuild::Span({0.745f, 0.885f}, {0.955f, 0.975f}), "button_menu",
+        "ClickWatchLastDrive", canvas, Mirrored(MenuBuild::Span({0.745f, 0.885f}, {0.955f, 0.975f}), rtl),
+        "button_menu",
         [&marks] { marks.ClickWatchLastDrive(); }, "WatchLastDriveText", "", 36);
     marks.watchLastDriveObject->Find("WatchLastDriveText")->AddComponent<GameTextLabel>().key =
         "watch_last_drive";

@@ -359,3 +359,65 @@ TEST_F(TextLayoutTest, AWordLongerThanTheLineIsCutBetweenLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts that wrap to two lines on the selection screen and under the lectures, in the scripts
+// that break between words (English, Arabic, Hindi), by dictionary (Thai) and between letters
+// (Japanese).
+struct EvenCase {
+    const char* what;
+    std::string text;
+    FontSpec font;
+};
+
+const EvenCase kEvenCases[] = {
+    {"english", "Move off in D and look well ahead, to where the road bends.", kLatin},
+    {"english name", "Turning into a narrow entrance", kLatin},
+    {"arabic", "\xd9\x8a\xd8\xa8\xd8\xaf\xd8\xa3 \xd9\x83\xd9\x84 \xd8\xaf\xd8\xb1\xd8\xb3 \xd8\xa8\xd8\xb4"
+               "\xd8\xb1\xd8\xad \xd9\x82\xd8\xb5\xd9\x8a\xd8\xb1\xd8\x8c",
+     kArabic},
+    {"hindi", "\xe0\xa4\xb9\xe0\xa4\xb0 \xe0\xa4\xaa\xe0\xa4\xbe\xe0\xa4\xa0 \xe0\xa4\x8f\xe0\xa4\x95 "
+              "\xe0\xa4\x9b\xe0\xa5\x8b\xe0\xa4\x9f\xe0\xa5\x87 \xe0\xa4\xb8\xe0\xa5\x87 \xe0\xa4\xb6\xe0"
+              "\xa5\x81\xe0\xa4\xb0\xe0\xa5\x82 \xe0\xa4\xb9\xe0\xa5\x8b\xe0\xa4\xa4\xe0\xa4\xbe \xe0\xa4"
+              "\xb9\xe0\xa5\x88,",
+     kDevanagari},
+    {"japanese", "\xe8\x87\xaa\xe5\x88\x86\xe3\x81\xa7\xe3\x82\xb3\xe3\x83\xbc\xe3\x82\xb9\xe3\x82\x92\xe8"
+                 "\xb5\xb0\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82",
+     kJapanese},
+    {"thai", "\xe0\xb8\x81\xe0\xb8\xb2\xe0\xb8\xa3\xe0\xb8\x82\xe0\xb8\xb1\xe0\xb8\x9a\xe0\xb9\x80\xe0\xb8"
+             "\x94\xe0\xb8\xb4\xe0\xb8\x99\xe0\xb8\xab\xe0\xb8\x99\xe0\xb9\x89\xe0\xb8\xb2\xe0\xb9\x80\xe0"
+             "\xb8\x82\xe0\xb9\x89\xe0\xb8\xb2\xe0\xb8\x8a\xe0\xb9\x88\xe0\xb8\xad\xe0\xb8\x87\xe0\xb8\x88"
+             "\xe0\xb8\xad\xe0\xb8\x94",
+     kThai},
+};
+
+}  // namespace
+
+// A text that needs two lines is broken where they come out about even, never leaving one short
+// word alone on the second line; the lines still fit and nothing is lost.
+TEST_F(TextLayoutTest, TwoLinesComeOutEvenWithNoWordLeftAlone) {
+    TextStyle style;
+    style.wrap = true;
+    for (const EvenCase& c : kEvenCases) {
+        SCOPED_TRACE(c.what);
+        const int full = Width(c.text, c.font);
+        int twoLineWidths = 0;
+        for (int wrap = full / 2 + 8; wrap < full; wrap += 5) {
+            const TextLayout layout = renderer_->LayoutText(c.text, c.font, style, static_cast<float>(wrap));
+            if (layout.lines().size() != 2) continue;
+            ++twoLineWidths;
+            const std::vector<std::string> lines = LineTexts(layout);
+            std::string joined = lines[0] + lines[1];
+            std::string flat = c.text;
+            std::erase(joined, ' ');
+            std::erase(flat, ' ');
+            EXPECT_EQ(joined, flat) << "at " << wrap;
+            const int w0 = layout.lines()[0].width, w1 = layout.lines()[1].width;
+            EXPECT_LE(std::max(w0, w1), wrap);
+            EXPECT_GE(std::min(w0, w1), std::max(w0, w1) * 2 / 5)
+                << "at " << wrap << ": \"" << lines[0] << "\" / \"" << lines[1] << "\"";
+        }
+        EXPECT_GT(twoLineWidths, 3);
+    }
+}

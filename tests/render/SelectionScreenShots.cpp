@@ -1,0 +1,218 @@
+// The selection screen as a player sees it in each script: the labels of every lesson button
+// readable and inside its frame, names wrapped before they shrink, and the whole screen mirrored
+// for a right-to-left reader.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/PlayerFiles.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/TextLabel.h"
+#include "tests/scenarios/SessionFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1280, 720}};
+const char* const kLanguages[] = {"english", "arabic", "japanese", "hindi", "thai"};
+
+struct SelectionScreenShots : scenario::Session {
+    static std::string Size(std::pair<int, int> s) {
+        return std::to_string(s.first) + "x" + std::to_string(s.second);
+    }
+    // The selection screen with 1-1, 1-2 and 2-1 cleared, so that ticks, best times and the
+    // "next" badge all show.
+    void Open(const std::string& language, std::pair<int, int> size) {
+        std::ofstream(
+            engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress))
+            << R"({"1_1.attempts": 3, "1_1.clears": 1, "1_1.best_ms": 21400,
+                  "1_2.attempts": 2, "1_2.clears": 1, "1_2.best_ms": 121400,
+                  "2_1.attempts": 1, "2_1.clears": 1, "2_1.best_ms": 48250})";
+        Launch("SelectStage", "1_1", size,
+               R"({"first_start": "false", "first_lecture": "false", "language": ")" + language + "\"}");
+        Frames(3);
+    }
+    static std::string Button(const std::string& id) {
+        return "Canvas/LessonGroup" + id.substr(0, 1) + "/ClickStage" + id;
+    }
+    static engine::Rect Box(const std::array<Vec2, 4>& c) {
+        return engine::Rect{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::abs(c[2].x - c[0].x),
+                            std::abs(c[2].y - c[0].y)};
+    }
+    struct Fitted {
+        int size = 0;
+        engine::TextLayout layout;
+        float width = 0;
+    };
+    // The size a label is drawn at and its lines there, as the label draws itself.
+    Fitted Fit(const std::string& path) {
+        auto& label = Comp<engine::TextLabel>(path);
+        const engine::Rect box = Box(Corners(path));
+        engine::Renderer& r = game->render().renderer();
+        Fitted f;
+        f.size = r.FittedPixelSize(label.text, label.Face(), box.width, box.height, label.Style());
+        engine::FontSpec face = label.Face();
+        face.pixelSize = f.size;
+        f.layout = r.LayoutText(label.text, face, label.Style(), box.width);
+        f.width = box.width;
+        return f;
+    }
+};
+
+const char* const kLessons[] = {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4",
+                                "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"};
+
+TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWrapBeforeShrinking) {
+    for (const char* language : kLanguages) {
+        for (auto size : kSizes) {
+            SCOPED_TRACE(std::string(language) + " " + Size(size));
+            Open(language, size);
+            const bool arabic = std::string(language) == "arabic";
+            // 14 px at 720 lines, in proportion on taller screens.
+            const float least = 14.0f * static_cast<float>(size.second) / 720.0f - 0.5f;
+            for (const char* id : kLessons) {
+                SCOPED_TRACE(id);
+                const std::string button = Button(id);
+                const engine::Rect tile = Box(Corners(button));
+                // The inner frame of the button's picture.
+                const engine::Rect frame{tile.x + 0.06f * tile.width, tile.y + 0.13f * tile.height,
+                                         0.88f * tile.width, 0.795f * tile.height};
+                std::vector<std::string> labels = {button + "/Number", button + "/LessonName"};
+                if (Get(button + "/BestTime").activeInHierarchy()) labels.push_back(button + "/BestTime");
+                if (Get(button + "/Next").activeInHierarchy()) labels.push_back(button + "/Next/NextText");
+                for (const std::string& path : labels) {
+                    SCOPED_TRACE(path);
+                    const engine::Rect box = Box(Corners(path));
+                    EXPECT_GE(box.x, frame.x - 0.5f);
+                    EXPECT_LE(box.x + box.width, frame.x + frame.width + 0.5f);
+                    EXPECT_GE(box.y, frame.y - 0.5f);
+                    EXPECT_LE(box.y + box.height, frame.y + frame.height + 0.5f);
+                    // The Arabic face's tall lines do not reach 14 px in the one-line row at the
+                    // button's bottom yet; everything else does.
+                    const bool bottomRow = path.find("BestTime") != std::string::npos ||
+                                           path.find("NextText") != std::string::npos;
+                    if (!(arabic && bottomRow)) {
+                        EXPECT_GE(static_cast<float>(Fit(path).size), least);
+                    }
+                }
+                // The tick stays clear of the number.
+                if (Get(button + "/Tick").activeInHierarchy()) {
+                    auto& number = Comp<engine::TextLabel>(button + "/Number");
+                    const Fitted n = Fit(button + "/Number");
+                    const engine::Rect nb = Box(Corners(button + "/Number"));
+                    const float textLeft = nb.x + (nb.width - static_cast<float>(n.layout.width())) / 2;
+                    const float textRight = textLeft + static_cast<float>(n.layout.width());
+                    const engine::Rect tick = Box(Corners(button + "/Tick"));
+                    const float tickSide = std::min(tick.width, tick.height);
+                    const float tickMid = tick.x + tick.width / 2;
+                    const bool clear = tickMid + tickSide / 2 <= textLeft || tickMid - tickSide / 2 >= textRight;
+                    EXPECT_TRUE(clear) << number.text << " spans " << textLeft << "-" << textRight
+                                       << ", the tick " << tickMid - tickSide / 2 << "-" << tickMid + tickSide / 2;
+                }
+                // A name too long for one line goes onto two before it is drawn smaller.
+                auto& name = Comp<engine::TextLabel>(button + "/LessonName");
+                const Fitted f = Fit(button + "/LessonName");
+                // (Arabic names still shrink on one line: two of its lines at the names' size
+                // are taller than the room below the number.)
+                if (!arabic) {
+                    EXPECT_TRUE(f.size >= name.fontSize || f.layout.lines().size() >= 2)
+                        << name.text << " at " << f.size << " of " << name.fontSize << " on one line";
+                }
+                // No word alone on the last line when the one before could give it company.
+                const auto& lines = f.layout.lines();
+                if (lines.size() >= 2 && lines.back().runs.size() == 1 &&
+                    lines.back().runs[0].utf8.find(' ') == std::string::npos) {
+                    const auto& before = lines[lines.size() - 2];
+                    const int w0 = before.width, w1 = lines.back().width;
+                    EXPECT_GE(w1 * 4, w0) << "\"" << name.text << "\" leaves a short word alone";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SelectionScreenShots, ArabicReadsTheScreenFromTheRight) {
+    for (auto size : kSizes) {
+        for (const char* language : {"english", "arabic"}) {
+            SCOPED_TRACE(std::string(language) + " " + Size(size));
+            Open(language, size);
+            const bool rtl = std::string(language) == "arabic";
+            if (size.second == 720) {
+                std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+                EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/select_" + language + "_" +
+                                                 Size(size) + ".png"));
+            }
+            const float w = static_cast<float>(size.first);
+            // Each row runs from its first lesson in the reading direction.
+            for (const auto& [first, second] : {std::pair{"1_1", "1_2"}, {"2_1", "2_2"}, {"3_1", "3_6"}}) {
+                const float a = Centre(Button(first)).x, b = Centre(Button(second)).x;
+                EXPECT_EQ(a > b, rtl) << first << " at " << a << ", " << second << " at " << b;
+            }
+            // The group's name comes first, then its lessons.
+            const float name = Centre("Canvas/LessonGroup1/LessonGroupName").x;
+            EXPECT_EQ(name > Centre(Button("1_1")).x, rtl);
+            // The lesson rows and the title button on the reading side, the lesson box and free
+            // parking on the other.
+            EXPECT_EQ(Centre("Canvas/LessonGroup1").x > w / 2, rtl);
+            EXPECT_EQ(Centre("Canvas/ClickTitle").x > w / 2, rtl);
+            EXPECT_EQ(Centre("Canvas/ClickStageFreeParking").x < w / 2, rtl);
+            EXPECT_EQ(Centre(rtl ? "Canvas/BoxRTL" : "Canvas/BoxLTR").x < w / 2, rtl);
+            // The tick on the button's leading corner.
+            const auto tick = Centre(Button("1_1") + "/Tick"), tile = Centre(Button("1_1"));
+            EXPECT_EQ(tick.x > tile.x, rtl);
+        }
+    }
+}
+
+// The options' check boxes have their labels after them in reading order, and the lecture's back
+// button stands on the side a reader starts from, its arrow pointing that way.
+TEST_F(SelectionScreenShots, ArabicMirrorsTheOptionsAndTheLecturePanel) {
+    for (const char* language : {"english", "arabic"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = std::string(language) == "arabic";
+        const std::string prefs = R"({"first_start": "false", "language": ")" + std::string(language) + "\"}";
+        Launch("MainMenu", "1_1", {1280, 720}, prefs);
+        Frames(2);
+        Tap("Canvas/MainMenu/PerformOption");
+        Frames(2);
+        std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+        EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/options_mirror_" + language + ".png"));
+        const std::string panel = "Canvas/OptionMenu/";
+        for (const auto& [box, label] : {std::pair{"ClickSoundOn", "OptionSoundOnText"},
+                                         {"ClickSoundOff", "OptionSoundOffText"},
+                                         {"ClickSteeringWheelPositionLeft", "OptionSWLeftText"},
+                                         {"ClickSteeringWheelPositionRight", "OptionSWRightText"}}) {
+            const float b = Centre(panel + box).x, l = Centre(panel + box + "/" + label).x;
+            EXPECT_EQ(l < b, rtl) << box;
+            // The label lies wholly on its side of the box.
+            const auto lc = Corners(panel + box + "/" + label), bc = Corners(panel + box);
+            if (rtl) {
+                EXPECT_LE(std::max(lc[0].x, lc[2].x), std::min(bc[0].x, bc[2].x)) << box;
+            } else {
+                EXPECT_GE(std::min(lc[0].x, lc[2].x), std::max(bc[0].x, bc[2].x)) << box;
+            }
+        }
+        EXPECT_EQ(Centre(panel + "ClickSoundOn").x > Centre(panel + "ClickSoundOff").x, rtl);
+        EXPECT_EQ(Centre(panel + "SoundIcon").x > Centre(panel + "ClickSoundOn").x, rtl);
+
+        Launch("PlayVideo", "1_1", {1280, 720}, prefs);
+        Frames(2);
+        Tap("Canvas/ClickTransparency");
+        Frames(2);
+        ASSERT_TRUE(Get("Canvas/VideoButtons").activeInHierarchy());
+        EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/lecture_panel_" + language + ".png"));
+        const float back = Centre("Canvas/VideoButtons/ClickBack").x;
+        EXPECT_EQ(back > Centre("Canvas/VideoButtons/ClickNext").x, rtl);
+        EXPECT_EQ(back > 640, rtl);
+        // Playback keeps its order: previous, play, next from left to right.
+        EXPECT_LT(Centre("Canvas/VideoButtons/ClickPrev").x, Centre("Canvas/VideoButtons/ClickNext").x);
+        // The arrow is drawn mirrored: the picture's left edge lies at the right.
+        const auto c = Corners("Canvas/VideoButtons/ClickBack");
+        EXPECT_EQ(c[0].x > c[2].x, rtl);
+    }
+}
+
+}  // namespace
