@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
@@ -45,13 +46,6 @@ bool IsUprightRect(const std::array<Vec2, 4>& c) {
     return std::abs(c[0].x - c[1].x) < kAxisEpsilon && std::abs(c[2].x - c[3].x) < kAxisEpsilon &&
            std::abs(c[0].y - c[3].y) < kAxisEpsilon && std::abs(c[1].y - c[2].y) < kAxisEpsilon &&
            c[3].x > c[0].x && c[1].y > c[0].y;
-}
-
-// Edges along the screen axes in any orientation: turned by a multiple of 90 degrees or mirrored.
-bool IsAxisAligned(const std::array<Vec2, 4>& c) {
-    auto same = [](float a, float b) { return std::abs(a - b) < kAxisEpsilon; };
-    return (same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y)) ||
-           (same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x));
 }
 
 }  // namespace
@@ -212,12 +206,25 @@ struct Renderer::Impl {
 
     // The screen rectangle of an upright quad, edges rounded to whole pixels so that a pixel is
     // covered exactly when its centre is inside, as the triangle path does.
+    // A fill may be far larger than the frame: it is cut to just past the frame's edges first,
+    // which draws the same pixels and keeps the numbers within an int.
     SDL_Rect UprightRect(const std::array<Vec2, 4>& c) const {
-        const int x0 = static_cast<int>(std::lround(c[0].x));
-        const int x1 = static_cast<int>(std::lround(c[3].x));
-        const int yTop = static_cast<int>(std::lround(static_cast<float>(height) - c[1].y));
-        const int yBottom = static_cast<int>(std::lround(static_cast<float>(height) - c[0].y));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        auto whole = [](float v, float hi) { return static_cast<int>(std::lround(std::clamp(v, -1.0f, hi + 1))); };
+        const int x0 = whole(c[0].x, w);
+        const int x1 = whole(c[3].x, w);
+        const int yTop = whole(h - c[1].y, h);
+        const int yBottom = whole(h - c[0].y, h);
         return SDL_Rect{x0, yTop, x1 - x0, yBottom - yTop};
+    }
+
+    // An upright copy that reaches well past the frame: SDL's software renderer scales such a
+    // copy through a picture of its whole size first (gigabytes for a sprite seen from close
+    // up), so it is drawn as triangles cut to the frame instead.
+    bool CopyTooLarge(const std::array<Vec2, 4>& c) const {
+        const double w = static_cast<double>(c[3].x) - c[0].x, h = static_cast<double>(c[1].y) - c[0].y;
+        return w * h > 4.0 * width * height || std::abs(c[0].x) > 1e6f || std::abs(c[2].x) > 1e6f ||
+               std::abs(c[0].y) > 1e6f || std::abs(c[2].y) > 1e6f;
     }
 
     void FillQuad(const std::array<Vec2, 4>& corners, Color color) {
@@ -236,7 +243,7 @@ struct Renderer::Impl {
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, SDL_FPoint{0, 0}};
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(sdl, nullptr, v, 4, kQuadIndices, 6);
+        Geometry(nullptr, 0, 0, v, 4, kQuadIndices, 6);
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
 
@@ -246,7 +253,7 @@ struct Renderer::Impl {
         const SDL_Color c = ToSdlColor(tint);
         const bool uprightUv = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
                                uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
-        if (IsUprightRect(corners) && uprightUv) {
+        if (IsUprightRect(corners) && uprightUv && !CopyTooLarge(corners)) {
             const SDL_Rect dst = UprightRect(corners);
             if (dst.w <= 0 || dst.h <= 0) return;
             const int sx0 = static_cast<int>(std::lround(uv[1].x * static_cast<float>(texW)));
@@ -263,20 +270,16 @@ struct Renderer::Impl {
         // draw would apply twice.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
-        SDL_Vertex v[5];
+        SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, uv[static_cast<size_t>(i)]};
-        if (IsAxisAligned(corners)) {
-            // SDL's software renderer turns two triangles that make a screen-aligned rectangle
-            // into a plain copy, which loses a quarter turn of the image. Four triangles around
-            // the centre do not look like a rectangle to it.
-            const Vec2 mid = (corners[0] + corners[2]) * 0.5f;
-            const SDL_FPoint uvMid{(uv[0].x + uv[2].x) * 0.5f, (uv[0].y + uv[2].y) * 0.5f};
-            v[4] = SDL_Vertex{ToSdl(mid), c, uvMid};
-            static constexpr int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-            SDL_RenderGeometry(sdl, texture, v, 5, kFan, 12);
-            return;
-        }
-        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 6);
+        Geometry(texture, texW, texH, v, 4, kQuadIndices, 6);
+    }
+
+    // Every triangle goes through here: cut to the frame (see GeometryClip) before SDL sees it.
+    void Geometry(SDL_Texture* texture, int texW, int texH, const SDL_Vertex* v, int count, const int* indices,
+                  int indexCount) {
+        GeometryClip::Draw(sdl, texture, texW, texH, v, count, indices, indexCount, static_cast<float>(width),
+                           static_cast<float>(height));
     }
 
     void ReleaseTextures() {
@@ -556,8 +559,8 @@ void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Colo
     m.vertices.clear();
     m.vertices.reserve(m.mesh.vertices().size());
     for (const Vec2& v : m.mesh.vertices()) m.vertices.push_back(SDL_Vertex{m.ToSdl(v), c, SDL_FPoint{0, 0}});
-    SDL_RenderGeometry(m.sdl, nullptr, m.vertices.data(), static_cast<int>(m.vertices.size()),
-                       m.mesh.indices().data(), static_cast<int>(m.mesh.indices().size()));
+    m.Geometry(nullptr, 0, 0, m.vertices.data(), static_cast<int>(m.vertices.size()), m.mesh.indices().data(),
+               static_cast<int>(m.mesh.indices().size()));
 }
 
 namespace {
@@ -718,7 +721,7 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
         const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
         for (int i = 0; i < 4; ++i)
             v[i] = SDL_Vertex{m.ToSdl(screen[static_cast<size_t>(i)]), {255, 255, 255, 255}, uv[i]};
-        SDL_RenderGeometry(m.sdl, tile.texture, v, 4, kQuadIndices, 6);
+        m.Geometry(tile.texture, TileLayer::kTilePx, TileLayer::kTilePx, v, 4, kQuadIndices, 6);
     }
 }
 
