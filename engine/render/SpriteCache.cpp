@@ -111,6 +111,11 @@ SpriteCache::Source& SpriteCache::SourceFor(const Sprite& sprite) {
     }
     source.aspect = size->x / size->y;
     source.size = *size;
+    if (source.svg) {
+        // What does not depend on the size it is drawn at is refused at once.
+        source.work = SvgWork::Scan(source.bytes);
+        if (std::optional<std::string> refused = source.work.Refusal(1, 1)) MarkBroken(sprite, source, *refused);
+    }
     return source;
 }
 
@@ -153,6 +158,13 @@ const SpriteCache::Texture* SpriteCache::Acquire(const Sprite& sprite, float dra
 }
 
 const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source& source, const Key& key) {
+    if (source.svg) {
+        const double height = key.bucket;
+        if (std::optional<std::string> refused = source.work.Refusal(height * source.aspect, height)) {
+            MarkBroken(sprite, source, *refused);
+            return nullptr;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
