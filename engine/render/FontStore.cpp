@@ -124,6 +124,14 @@ TTF_Font* FontStore::Open(const FontSpec& spec) {
         font = TTF_OpenFontIndexRW(rw, 1, spec.pixelSize, spec.faceIndex);
         if (!font) error = TTF_GetError();
     }
+    // A damaged file can open and still have no glyph to draw, not even the one for missing
+    // characters: it would leave every text blank, so the default font stands in for it too.
+    int w = 0, h = 0;
+    if (font && TTF_SizeUTF8(font, "A", &w, &h) != 0) {
+        error = std::string("it draws no text (") + TTF_GetError() + ")";
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
     if (font) {
         if (openedSet_.insert(file).second) openedFiles_.push_back(file);
     } else {

@@ -46,6 +46,14 @@ Scratch& Here() {
 
 }  // namespace
 
+// SDL keeps its error text in thread storage made on the first error, which the leak checker
+// cannot see: made here once, before any input runs.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SDL_SetError("ready");
+    SDL_ClearError();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::SetStderrEnabled(false);
     Scratch& s = Here();

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 
 #include "tests/unit/engine/render/support/RenderTestSupport.h"
@@ -80,6 +82,30 @@ TEST(FontStore, ARealFontStillOpensAndIsListedOnce) {
     store.Get(engine::FontSpec{noto.path, 0, 12});
     ASSERT_EQ(store.openedFiles().size(), 1u);
     EXPECT_EQ(store.openedFiles().front(), noto.path + "#0");
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged font (found by fuzzing) that opens but has no glyph at all, not even the one for
+// missing characters: the default font draws instead, with one line.
+TEST(FontStore, AFontThatDrawsNoTextGivesWayToTheDefault) {
+    std::ifstream in(std::string(DS_SOURCE_DIR) + "/tests/fuzz/corpus/FontOpen/regression_opens_without_glyphs.bin",
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 2u);
+    TempDir dir;
+    WriteFile(dir.path() / "damaged.ttf", bytes.substr(2));
+    engine::FontStore store;
+    LogCapture log;
+    TTF_Font* font = store.Get(engine::FontSpec{dir / "damaged.ttf", bytes[0] % 4, 4 + static_cast<uint8_t>(bytes[1]) % 60});
+    ASSERT_NE(font, nullptr);
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(font, "Hello", &w, &h), 0);
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(log.CountWith("damaged.ttf"), 1u);
+    EXPECT_EQ(log.CountWith("draws no text"), 1u);
 }
 
 }  // namespace
