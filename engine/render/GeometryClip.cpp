@@ -153,14 +153,55 @@ void GeometryClip::Clip(const SDL_Vertex* vertices, int vertexCount, const int* 
     }
 }
 
+bool GeometryClip::NeedsCut(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                            float width, float height, int texW, int texH) {
+    // The rasteriser's edge functions multiply coordinate differences (two bits of fixed point)
+    // in an int: corners this far past the target keep them well inside its range.
+    const double margin = std::max(0.0, std::min(8192.0, (20000.0 - std::max(width, height)) / 2));
+    const double texel = static_cast<double>(std::max(texW, texH)) + 1.0;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        std::array<const SDL_Vertex*, 3> c{};
+        for (int k = 0; k < 3; ++k) {
+            const int i = indices[t + k];
+            if (i < 0 || i >= vertexCount || !Finite(vertices[i])) return true;
+            const SDL_Vertex& v = vertices[i];
+            if (v.position.x < -margin || v.position.y < -margin || v.position.x > width + margin ||
+                v.position.y > height + margin)
+                return true;
+            c[static_cast<size_t>(k)] = &v;
+        }
+        if (texW > 0 || texH > 0) {
+            const double area = std::abs((static_cast<double>(c[1]->position.x) - c[0]->position.x) *
+                                             (static_cast<double>(c[2]->position.y) - c[0]->position.y) -
+                                         (static_cast<double>(c[1]->position.y) - c[0]->position.y) *
+                                             (static_cast<double>(c[2]->position.x) - c[0]->position.x)) /
+                                2;
+            if (8.0 * area * texel > kAreaTimesTexelLimit) return true;
+        }
+    }
+    return false;
+}
+
 int GeometryClip::Draw(SDL_Renderer* renderer, SDL_Texture* texture, int texW, int texH,
                        const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        float width, float height) {
     static thread_local std::vector<SDL_Vertex> clipped;
     static thread_local std::vector<int> order;
     clipped.clear();
-    const float cell = texture ? CellFor(texW, texH, width, height) : 0.0f;
-    Clip(vertices, vertexCount, indices, indexCount, width, height, cell, clipped);
+    if (!vertices || !indices || !(width > 0) || !(height > 0)) return 0;
+    if (!texture) texW = texH = 0;
+    if (NeedsCut(vertices, vertexCount, indices, indexCount, width, height, texW, texH)) {
+        // Every triangle of the call is cut alike, so that none meets a cut neighbour at a corner
+        // the other does not have.
+        const float cell = texture ? CellFor(texW, texH, width, height) : 0.0f;
+        Clip(vertices, vertexCount, indices, indexCount, width, height, cell, clipped);
+    } else {
+        // Safe as they are: drawn whole (SDL bounds its work to the target itself), only with
+        // corners of their own.
+        for (int t = 0; t + 2 < indexCount; t += 3) {
+            for (int k = 0; k < 3; ++k) clipped.push_back(vertices[indices[t + k]]);
+        }
+    }
     if (clipped.empty()) return 0;
     // Indices that share no corner: see the class comment.
     while (order.size() < clipped.size()) order.push_back(static_cast<int>(order.size()));

@@ -10,8 +10,9 @@ namespace engine {
 // painters, and any window without a GPU driver). That rasteriser works in 32-bit fixed point:
 // a vertex far outside the target overflows its edge functions, and a textured triangle whose
 // area times its texel coordinates passes 2^31 samples texels outside the texture, which reads
-// outside memory. So before SDL sees a triangle it is cut to the target, and a textured one is
-// cut further along a grid of cells small enough for its texture. Colours and texture
+// outside memory. So before SDL sees triangles that could do either, they are cut to the target,
+// and textured ones further along a grid of cells small enough for their texture; the others,
+// which SDL already bounds to the target, are drawn whole. Colours and texture
 // coordinates are interpolated along the cut edges, so what is drawn inside the target is the
 // triangle as it was.
 //
@@ -29,6 +30,11 @@ public:
     // when it is above 0. Triangles with a corner that is not a finite number are left out.
     static void Clip(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount, float width,
                      float height, float cellPx, std::vector<SDL_Vertex>& out);
+
+    // Whether SDL's software rasteriser could not take the triangles as they are: a corner far
+    // past the target (or not a number), or a textured triangle too large for its texture.
+    static bool NeedsCut(const SDL_Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                         float width, float height, int texW, int texH);
 
     // Clips the triangles to the renderer's target (width x height) and draws them; the texture
     // may be null. Returns what SDL_RenderGeometry returns (0 when nothing was left to draw).

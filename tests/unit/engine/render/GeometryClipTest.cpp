@@ -158,8 +158,17 @@ Difference Compare(const std::vector<Uint32>& got, const Allowed& allowed) {
     return d;
 }
 
+// Cut always (as Draw does for what SDL cannot take), then drawn with corners of their own.
 void DrawClipped(Target& t, SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int ni) {
-    GeometryClip::Draw(t.renderer(), texture, t.texW(), t.texH(), v, n, idx, ni, kW, kH);
+    std::vector<SDL_Vertex> cut;
+    const float cell = texture ? GeometryClip::CellFor(t.texW(), t.texH(), kW, kH) : 0.0f;
+    GeometryClip::Clip(v, n, idx, ni, kW, kH, cell, cut);
+    std::vector<int> order(cut.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    if (!cut.empty()) {
+        SDL_RenderGeometry(t.renderer(), texture, cut.data(), static_cast<int>(cut.size()), order.data(),
+                           static_cast<int>(order.size()));
+    }
 }
 
 struct QuadCase {
@@ -200,8 +209,15 @@ TEST_P(ClipQuadTest, DrawsWhatTheWholeQuadShowsInsideTheTarget) {
             same += whole[i] == clipped[i] ? 1 : 0;
         }
         EXPECT_GE(same, covered * 8 / 10) << same << " of " << covered << " pixels as SDL draws them uncut";
-        if (std::string(c.name) == "inside") EXPECT_EQ(same, covered);
+        if (std::string(c.name) == "inside") {
+            EXPECT_EQ(same, covered);
+        }
     }
+    // The renderer's entry cuts exactly what SDL could not take, and draws the same as the cut.
+    EXPECT_EQ(GeometryClip::NeedsCut(q.data(), 4, kQuad, 6, kW, kH, c.texW, c.texH), !c.uncutIsSafe);
+    t.Clear();
+    GeometryClip::Draw(t.renderer(), t.texture(), t.texW(), t.texH(), q.data(), 4, kQuad, 6, kW, kH);
+    EXPECT_EQ(Compare(t.Pixels(), allowed).wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
