@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/Installation.h"
 #include "app/OutputPaths.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateDump.h"
@@ -34,14 +35,8 @@ namespace {
 constexpr int kExitBadArgument = 2;
 constexpr double kMaxRealFrameSec = 0.1;
 
-std::filesystem::path ProgramDir() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 int Fail(const std::string& line) {
-    std::fprintf(stderr, "drivingschool: %s\n", line.c_str());
+    std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
     return kExitBadArgument;
 }
 
@@ -360,9 +355,14 @@ int RunApplication(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl.version) {
+        std::cout << "drivingschool " << Installation::Version() << "\n";
+        return 0;
+    }
     StopSignals::Install();
 
-    const std::string dataDir = cl.dataDir.value_or((ProgramDir() / "data").string());
+    const std::string dataDir =
+        cl.dataDir.value_or(Installation::DataFolderFor(Installation::ProgramDir()).string());
     const std::string prefsFile = cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath());
     const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
     OutputPaths outputs;

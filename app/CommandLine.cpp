@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "game/StageGame/StartSetUp.h"
 
 namespace app {
@@ -24,16 +25,7 @@ bool ParseInt(std::string_view text, int& out) {
 // The message quotes the argument as given; a control character in it (a newline, an escape
 // sequence) must not break the one line or reach the terminal as itself.
 std::string OneLine(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            out += c == '\n' ? std::string("\\n") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return engine::Log::OneLine(text);
 }
 
 }  // namespace
@@ -52,6 +44,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--windowed") {
             out.windowed = true;
         } else if (a == "--autopilot") {
@@ -133,7 +127,8 @@ std::string CommandLine::Usage() {
 usage: drivingschool [options]
 
   --headless                 no window; offscreen renderer; silent clocked audio
-  --data DIR                 data folder (default: data/ next to the program)
+  --data DIR                 data folder (default: where the program is installed, or data/
+                             next to it in a build tree)
   --prefs FILE               preference file (default: the user's data directory)
   --platform android|iphone|other   platform to behave as (default: other)
   --network on|off           force network reachability (default: a real check)
@@ -151,6 +146,7 @@ usage: drivingschool [options]
   --services FILE            ad and consent service settings (default: DATA/services.json)
   --autopilot                in "PlayCar", drive the stage's course by its stored path
   --help                     this text
+  --version                  the program's version
 
 driving keys (a mouse is one finger; the keys are the other fingers):
   Up / W                     hold the accelerator

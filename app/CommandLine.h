@@ -19,6 +19,7 @@ struct CommandLine {
 
     bool headless = false;
     bool help = false;
+    bool version = false;
     bool windowed = false;
     bool autopilot = false;
     std::optional<std::string> dataDir;

@@ -103,8 +103,31 @@ void Mixer::MixLocked(float* out, int frames, bool advance) const {
             copy.Render(out, frames);
         }
     }
-    const int samples = frames * AudioClip::kChannels;
-    for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    const double gain = LimitPeaks(out, frames, limiterGain_);
+    if (advance) limiterGain_ = gain;
+}
+
+double Mixer::LimitPeaks(float* out, int frames, double gain) {
+    // In double: a float gain a hair under 1 stops recovering, its step lost in rounding.
+    static const double release = 1.0 - std::exp(-1.0 / (kReleaseSeconds * AudioClip::kSampleRate));
+    static_assert(AudioClip::kChannels == 2, "the limiter links the two channels of a frame");
+    for (int f = 0; f < frames; ++f) {
+        float* frame = out + static_cast<ptrdiff_t>(f) * 2;
+        // Both channels get the same gain, so the picture of the sound does not move.
+        const double peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        gain += (1.0 - gain) * release;
+        if (gain > 0.99999) gain = 1.0;
+        if (peak * gain > kCeiling) gain = kCeiling / peak;
+        if (!std::isfinite(gain)) gain = 1.0;
+        if (gain != 1.0) {
+            frame[0] = static_cast<float>(frame[0] * gain);
+            frame[1] = static_cast<float>(frame[1] * gain);
+        }
+        // NaN from a damaged clip must never reach the device.
+        frame[0] = std::isfinite(frame[0]) ? std::clamp(frame[0], -kCeiling, kCeiling) : 0.0f;
+        frame[1] = std::isfinite(frame[1]) ? std::clamp(frame[1], -kCeiling, kCeiling) : 0.0f;
+    }
+    return gain;
 }
 
 void Mixer::FillFromDevice(float* out, int frames) {

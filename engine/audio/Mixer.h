@@ -43,18 +43,27 @@ public:
     void Register(AudioSource& source);
     void Unregister(AudioSource& source);
 
-    // What the next `frames` frames sound like (interleaved stereo, each sample within -1..1),
-    // without moving any source on.
+    // What the next `frames` frames sound like (interleaved stereo, each sample within
+    // +-kCeiling), without moving any source on.
     std::vector<float> RenderForTest(int frames) const;
 
     // The game clock in frames of 44100 Hz; the silent back end moves sources on by it.
     static int64_t GameClockFrames();
 
+    // The loudest sample the mix ever puts out: -1.5 dBFS, so that a sum of loud sources (the
+    // engine over the music and a clip) is turned down instead of clipping at full scale.
+    static constexpr float kCeiling = 0.8413951f;
+    // How fast the limiter gives the gain back once the mix is quiet again.
+    static constexpr double kReleaseSeconds = 0.25;
+    static double LimitPeaksForTest(float* out, int frames, double gain) { return LimitPeaks(out, frames, gain); }
+
 private:
     friend class AudioSource;
 
-    // Adds every playing source into the zeroed `out` and clips the sum.
+    // Adds every playing source into the zeroed `out` and keeps the sum under kCeiling.
     void MixLocked(float* out, int frames, bool advance) const;
+    // The master limiter over one mixed buffer, starting from `gain`; returns the gain it ends on.
+    static double LimitPeaks(float* out, int frames, double gain);
     // The device's audio thread.
     void FillFromDevice(float* out, int frames);
     // Silent back end: moves `source` on to the game clock. Caller holds the lock.
@@ -67,6 +76,9 @@ private:
     mutable std::mutex mutex_;
     std::vector<AudioSource*> sources_;
     bool paused_ = false;
+    // The master limiter's gain: drops at once to keep a peak under the ceiling, then recovers
+    // smoothly, so a held accelerator is turned down evenly rather than squared off.
+    mutable double limiterGain_ = 1.0;
     // Declared last: closed first, so no callback runs into a half-destroyed mixer.
     std::unique_ptr<AudioDevice> device_;
 };

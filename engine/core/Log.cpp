@@ -43,7 +43,28 @@ void Log::Error(std::string_view line) {
     Write(Level::Error, line);
 }
 
-void Log::Write(Level level, std::string_view line) {
+std::string Log::OneLine(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+void Log::Write(Level level, std::string_view text) {
+    const std::string escaped = OneLine(text);
+    const std::string_view line = escaped;
     std::vector<Sink> sinks;
     {
         LogState& s = State();

@@ -7,7 +7,10 @@
 namespace engine {
 
 // The debug log: every line goes to stderr and, once a file is opened, to that file too.
-// Tests can add a sink to see exactly what was logged.
+// Tests can add a sink to see exactly what was logged. Messages quote outside input (file
+// contents, preference values, script names), so each is written as one line with its control
+// characters escaped (OneLine): a newline or a terminal escape sequence in a value can neither
+// forge a log line nor reach the terminal as itself.
 class Log {
 public:
     enum class Level { Info, Warning, Error };
@@ -17,6 +20,10 @@ public:
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
     static void Write(Level level, std::string_view line);
+
+    // `text` with every control character (C0 and DEL) written as an escape: "\n" for a line
+    // break, "\x1b" and the like for the rest. Everything else, UTF-8 included, is kept.
+    static std::string OneLine(std::string_view text);
 
     // Also writes every later line to `path`; false (and a warning) when it cannot be opened.
     static bool OpenFile(const std::string& path);

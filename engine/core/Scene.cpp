@@ -48,6 +48,7 @@ std::unique_ptr<SceneObject> Scene::Take(SceneObject* object) {
     if (it == objects_.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     objects_.erase(it);
+    manager_.OnStructureChanged();
     return owned;
 }
 
@@ -56,6 +57,7 @@ void Scene::Adopt(std::unique_ptr<SceneObject> object) {
     objects_.push_back(std::move(object));
     std::sort(objects_.begin(), objects_.end(),
               [](const auto& a, const auto& b) { return a->serial() < b->serial(); });
+    manager_.OnStructureChanged();
 }
 
 }  // namespace engine

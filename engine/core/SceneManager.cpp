@@ -29,6 +29,7 @@ void SceneManager::UnloadAll() {
     }
     tasks_.Clear();
     persistent_->objects_.clear();
+    OnStructureChanged();
 }
 
 void SceneManager::Register(const std::string& name, Builder builder) {
@@ -57,6 +58,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     }
     UnloadActive();
     active_ = std::make_unique<Scene>(*this, name);
+    OnStructureChanged();
     active_->building_ = true;
     it->second(*active_);
     active_->building_ = false;
@@ -98,6 +100,7 @@ void SceneManager::UnloadActive() {
         }
     }
     active_.reset();
+    OnStructureChanged();
 }
 
 void SceneManager::DontDestroyOnLoad(SceneObject& object) {
@@ -152,6 +155,7 @@ void SceneManager::DestroyNow(SceneObject& object) {
     }
     if (SceneObject* p = object.parent()) std::erase(p->children_, &object);
     object.parent_ = nullptr;
+    ++SceneObject::activityEpoch_;
     for (SceneObject* o : subtree) {
         Scene& s = o->scene();
         s.Take(o);  // the returned owner deletes it here
@@ -193,36 +197,54 @@ SceneObject* SceneManager::FindObject(std::string_view pathOrName) const {
     return nullptr;
 }
 
-std::vector<Component*> SceneManager::LiveComponents() const {
-    std::vector<Component*> out;
-    out.reserve(256);
-    auto add = [&out](const Scene& s) {
+const std::vector<Component*>& SceneManager::LiveComponents() const {
+    if (liveVersion_ == structureVersion_) return live_;
+    live_.clear();
+    auto add = [this](const Scene& s) {
         for (const auto& o : s.objects_) {
-            for (const auto& c : o->components_) out.push_back(c.get());
+            for (const auto& c : o->components_) live_.push_back(c.get());
         }
     };
     add(*persistent_);
     if (active_) add(*active_);
-    return out;
+    liveVersion_ = structureVersion_;
+    return live_;
+}
+
+const std::vector<Component*>& SceneManager::WalkList() {
+    walk_ = LiveComponents();
+    return walk_;
 }
 
 void SceneManager::RunStart() {
-    for (Component* c : LiveComponents()) {
+    if (unstartedVersion_ != structureVersion_) {
+        unstarted_.clear();
+        for (Component* c : LiveComponents()) {
+            if (!c->started_) unstarted_.push_back(c);
+        }
+        unstartedVersion_ = structureVersion_;
+    }
+    if (unstarted_.empty()) return;
+    walk_ = unstarted_;
+    for (Component* c : walk_) {
         if (!c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
     }
+    // A Start that changed the structure leaves the list to be built again on the next call.
+    if (unstartedVersion_ == structureVersion_)
+        std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void SceneManager::RunFixedUpdate() {
-    for (Component* c : LiveComponents()) {
+    for (Component* c : WalkList()) {
         if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
 }
 
 void SceneManager::RunUpdate() {
-    for (Component* c : LiveComponents()) {
+    for (Component* c : WalkList()) {
         if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }

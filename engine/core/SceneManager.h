@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/FrameTask.h"
@@ -68,9 +70,22 @@ public:
     // Called by SceneObject when its activity changes.
     void OnObjectDeactivated(SceneObject& object) { tasks_.StopOwnedBy(&object); }
     uint64_t NextSerial() { return nextSerial_++; }
+    // Called whenever the set of live components may have changed (a component attached, an
+    // object destroyed or moved between scenes, a scene loaded or ended): the lists kept for the
+    // frame phases and the type searches are built again when next asked for.
+    void OnStructureChanged() { ++structureVersion_; }
 
 private:
-    std::vector<Component*> LiveComponents() const;
+    // Every component of the loaded scenes (the surviving ones first), in creation order; kept
+    // between frames and rebuilt only after the structure changed.
+    const std::vector<Component*>& LiveComponents() const;
+    // The components of dynamic type T (as T*, stored untyped), in the same order; the one
+    // dynamic_cast per component happens when the list is built, not on every search.
+    template <class T>
+    const std::vector<void*>& ComponentsOfType() const;
+    // A copy of the live list to walk: a hook that adds components or objects must not move
+    // the list being walked.
+    const std::vector<Component*>& WalkList();
     void DestroyNow(SceneObject& object);
     void UnloadActive();
     void ActivateBuilt(Scene& scene);
@@ -84,14 +99,43 @@ private:
     int nextHandlerId_ = 1;
     uint64_t nextSerial_ = 1;
     TaskScheduler tasks_;
+
+    uint64_t structureVersion_ = 1;
+    mutable std::vector<Component*> live_;
+    mutable uint64_t liveVersion_ = 0;
+    std::vector<Component*> walk_;
+    // The live components that have not had Start yet (most are hidden panels waiting to be
+    // shown), in live order: the start phase runs twice a frame and walks only these.
+    std::vector<Component*> unstarted_;
+    uint64_t unstartedVersion_ = 0;
+    struct TypeList {
+        uint64_t version = 0;
+        std::vector<void*> items;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
 };
 
 template <class T>
+const std::vector<void*>& SceneManager::ComponentsOfType() const {
+    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    if (list.version != structureVersion_) {
+        list.items.clear();
+        for (Component* c : LiveComponents()) {
+            if (T* t = dynamic_cast<T*>(c)) list.items.push_back(t);
+        }
+        list.version = structureVersion_;
+    }
+    return list.items;
+}
+
+template <class T>
 T* SceneManager::FindObjectOfType(bool includeInactive) const {
-    for (SceneObject* o : AllObjects()) {
-        if (o->destroyPending()) continue;
-        if (!includeInactive && !o->activeInHierarchy()) continue;
-        if (T* t = o->GetComponent<T>()) return t;
+    for (void* item : ComponentsOfType<T>()) {
+        T* t = static_cast<T*>(item);
+        const SceneObject& o = t->sceneObject();
+        if (o.destroyPending()) continue;
+        if (!includeInactive && !o.activeInHierarchy()) continue;
+        return t;
     }
     return nullptr;
 }
@@ -99,10 +143,12 @@ T* SceneManager::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (SceneObject* o : AllObjects()) {
-        if (o->destroyPending()) continue;
-        if (!includeInactive && !o->activeInHierarchy()) continue;
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    for (void* item : ComponentsOfType<T>()) {
+        T* t = static_cast<T*>(item);
+        const SceneObject& o = t->sceneObject();
+        if (o.destroyPending()) continue;
+        if (!includeInactive && !o.activeInHierarchy()) continue;
+        out.push_back(t);
     }
     return out;
 }

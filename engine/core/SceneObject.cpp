@@ -13,15 +13,23 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
+    if (activeEpoch_ == activityEpoch_) return activeCached_;
+    bool active = true;
     for (const SceneObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_) return false;
+        if (!o->activeSelf_) {
+            active = false;
+            break;
+        }
     }
-    return true;
+    activeCached_ = active;
+    activeEpoch_ = activityEpoch_;
+    return active;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++activityEpoch_;
     if (!scene_->building()) PropagateActivity();
 }
 
@@ -57,6 +65,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    scene_->manager().OnStructureChanged();
     if (!scene_->building()) UpdateComponentActivity(ref);
 }
 
@@ -68,6 +77,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const float worldRot = transform_.rotation();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    ++activityEpoch_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         transform_.SetPosition(worldPos);

@@ -85,6 +85,11 @@ private:
     std::shared_ptr<int> token_;
     bool destroyPending_ = false;
     uint64_t serial_ = 0;
+    // activeInHierarchy is asked for every component in every phase of every frame; the answer
+    // is kept until any object's activity or parent changes anywhere.
+    static inline uint64_t activityEpoch_ = 1;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
 };
 
 template <class T, class... Args>

@@ -72,6 +72,12 @@ void ContentFile::Report(const std::string& path, const std::string& why, size_t
 
 ContentFile::Lines ContentFile::ReadNow(const engine::DataFolder& data, const std::string& path,
                                         const std::string& fallbackPath, size_t needed) {
+    size_t own = 0;
+    return ReadNow(data, path, fallbackPath, needed, own);
+}
+
+ContentFile::Lines ContentFile::ReadNow(const engine::DataFolder& data, const std::string& path,
+                                        const std::string& fallbackPath, size_t needed, size_t& own) {
     auto read = [&data](const std::string& file, std::string& why) -> Lines {
         if (!Readable(data, file, why)) return {};
         const std::optional<std::string> text = data.ReadAllText(file);
@@ -85,6 +91,7 @@ ContentFile::Lines ContentFile::ReadNow(const engine::DataFolder& data, const st
     };
     std::string why;
     Lines lines = read(path, why);
+    own = lines.size();
     if (lines.size() >= needed) return lines;
     const size_t had = lines.size();
     if (!fallbackPath.empty() && fallbackPath != path) {
@@ -98,6 +105,12 @@ ContentFile::Lines ContentFile::ReadNow(const engine::DataFolder& data, const st
 
 engine::FrameTask ContentFile::ReadByRequest(engine::DataFolder& data, std::string path,
                                              std::string fallbackPath, size_t needed, Done done) {
+    return ReadByRequestOwn(data, std::move(path), std::move(fallbackPath), needed,
+                            [done = std::move(done)](Lines lines, size_t) { done(std::move(lines)); });
+}
+
+engine::FrameTask ContentFile::ReadByRequestOwn(engine::DataFolder& data, std::string path,
+                                                std::string fallbackPath, size_t needed, DoneOwn done) {
     std::string why;
     Lines lines;
     if (Readable(data, path, why)) {
@@ -134,11 +147,17 @@ engine::FrameTask ContentFile::ReadByRequest(engine::DataFolder& data, std::stri
         }
         Report(path, why, had, needed, lines);
     }
-    done(std::move(lines));
+    done(std::move(lines), had);
 }
 
 void ContentFile::Load(engine::Component& owner, const Source& source, std::string_view language,
                        size_t needed, Done done) {
+    LoadWithOwn(owner, source, language, needed,
+                [done = std::move(done)](Lines lines, size_t) { done(std::move(lines)); });
+}
+
+void ContentFile::LoadWithOwn(engine::Component& owner, const Source& source, std::string_view language,
+                              size_t needed, DoneOwn done) {
     if (SafeLanguage(language) != language) {
         engine::Log::Warning("language \"" + Shown(language) + "\" is not one of the game's languages; " +
                              source.prefix + "english.txt is read instead");
@@ -148,13 +167,15 @@ void ContentFile::Load(engine::Component& owner, const Source& source, std::stri
     engine::DataFolder* data = engine::Engine::Current().GetService<engine::DataFolder>();
     if (!data) {
         engine::Log::Warning("content file " + path + " cannot be read: the game has no data folder");
-        done({});
+        done({}, 0);
         return;
     }
     if (engine::Platform::Current().kind() == engine::PlatformKind::Android) {
-        owner.StartTask(ReadByRequest(*data, path, fallbackPath, needed, std::move(done)));
+        owner.StartTask(ReadByRequestOwn(*data, path, fallbackPath, needed, std::move(done)));
     } else {
-        done(ReadNow(*data, path, fallbackPath, needed));
+        size_t own = 0;
+        Lines lines = ReadNow(*data, path, fallbackPath, needed, own);
+        done(std::move(lines), own);
     }
 }
 

@@ -51,6 +51,11 @@ public:
     // is read at once and `done` runs before this returns.
     static void Load(engine::Component& owner, const Source& source, std::string_view language, size_t needed,
                      Done done);
+    // As Load, and `done` also learns how many lines are the language's own: the lines from that
+    // index on are English standing in, which reads left to right in the English font.
+    using DoneOwn = std::function<void(Lines, size_t own)>;
+    static void LoadWithOwn(engine::Component& owner, const Source& source, std::string_view language,
+                            size_t needed, DoneOwn done);
 
     // The two procedures by themselves, for files that are not a screen's (subtitles):
     // `path` is read, and `fallbackPath` fills the lines it lacks (empty: no fallback).
@@ -60,6 +65,10 @@ public:
                                            std::string fallbackPath, size_t needed, Done done);
 
 private:
+    static Lines ReadNow(const engine::DataFolder& data, const std::string& path,
+                         const std::string& fallbackPath, size_t needed, size_t& own);
+    static engine::FrameTask ReadByRequestOwn(engine::DataFolder& data, std::string path,
+                                              std::string fallbackPath, size_t needed, DoneOwn done);
     // Whether `path` names a file that may be read; else the reason. Checked before reading, so
     // a missing file gives one log line, not two.
     static bool Readable(const engine::DataFolder& data, const std::string& path, std::string& why);

@@ -12,7 +12,8 @@ void GameTextLabel::OnEnable() {
     auto* label = sceneObject().GetComponent<engine::TextLabel>();
     if (!label) return;
     label->text = GameText(key);
-    label->font = LabelFontFor(DataManager::Instance()->GetFontIndex());
+    // English standing in for a text the language lacks keeps the English font.
+    label->font = GameTextFontFor(key);
 }
 
 }  // namespace game

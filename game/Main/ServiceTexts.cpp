@@ -10,11 +10,8 @@ namespace game {
 
 engine::ServiceTextProvider ServiceTexts() {
     return [](const std::string& key) {
-        // The services draw only while a scene is loaded, so the game state is there to ask.
-        engine::Engine* e = engine::Engine::TryCurrent();
-        const int fontIndex = e && e->scenes().activeScene() ? DataManager::Instance()->GetFontIndex() : 0;
-        return engine::ServiceText{GameText(key), LabelFontFor(fontIndex),
-                                   fontIndex == kRightToLeftFontIndex};
+        // English standing in for a text the language lacks reads left to right in its own font.
+        return engine::ServiceText{GameText(key), GameTextFontFor(key), GameTextRightToLeft(key)};
     };
 }
 

@@ -79,11 +79,12 @@ void StartSetup::SetMainButtonsWithResolution() {
 
 void StartSetup::SetSubtitleMainMenu() {
     const std::string language = DataManager::Instance()->GetLanguage();
-    ContentFile::Load(*this, {dialogueMenuPath, dialogueMenuPrefix}, language, kLineCount,
-                      [this](ContentFile::Lines lines) {
-                          diaLogueMenu = std::move(lines);
-                          SetMainMenuText();
-                      });
+    ContentFile::LoadWithOwn(*this, {dialogueMenuPath, dialogueMenuPrefix}, language, kLineCount,
+                             [this](ContentFile::Lines lines, size_t own) {
+                                 diaLogueMenu = std::move(lines);
+                                 ownLines = own;
+                                 SetMainMenuText();
+                             });
 }
 
 // A line the file (and the English one) lacks leaves the label with the text it has.
@@ -116,7 +117,9 @@ void StartSetup::SetMainMenuText() {
         std::string& credits = diaLogueMenu[creditContentsTextObIndex];
         credits = ContentText::MultiLineEntry(credits);
     }
-    if (fontIndex == kRightToLeftFontIndex) {
+    // English credits standing in for the language's own read left to right in the English font.
+    const bool ownCredits = static_cast<size_t>(creditContentsTextObIndex) < ownLines;
+    if (fontIndex == kRightToLeftFontIndex && ownCredits) {
         if (creditTextTMPObject) {
             if (auto* rich = creditTextTMPObject->GetComponent<engine::RichTextLabel>()) {
                 rich->font = fontsTMP[0];
@@ -128,7 +131,7 @@ void StartSetup::SetMainMenuText() {
     } else {
         if (creditTextObject) {
             if (auto* label = creditTextObject->GetComponent<engine::TextLabel>()) {
-                label->font = fonts[static_cast<size_t>(fontIndex)];
+                label->font = fonts[static_cast<size_t>(ownCredits ? fontIndex : 0)];
                 if (haveCredits) label->text = diaLogueMenu[creditContentsTextObIndex];
             }
         }

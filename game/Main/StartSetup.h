@@ -83,6 +83,8 @@ private:
     void SetLabel(engine::SceneObject* label, int index, int fontIndex);
 
     std::vector<std::string> diaLogueMenu;
+    // Lines from this index on are English standing in for the player's language.
+    size_t ownLines = 0;
     Pair mainTitleAnchorYMix, mainTitleAnchorYMax;
     float menuButtonAnchorXmin = 0.4f;
     float menuButtonAnchorXmax = 0.6f;

@@ -52,11 +52,12 @@ engine::FrameTask SelectLecturSetUp::PerformInterstitialAdmob() {
 
 void SelectLecturSetUp::SetSubtitleSelectStage() {
     const std::string language = DataManager::Instance()->GetLanguage();
-    ContentFile::Load(*this, {dialogueSelectStagePath, dialogueSelectStagePrefix}, language, kLineCount,
-                      [this](ContentFile::Lines lines) {
-                          diaLogueSelectStage = std::move(lines);
-                          SetSelectStageText();
-                      });
+    ContentFile::LoadWithOwn(*this, {dialogueSelectStagePath, dialogueSelectStagePrefix}, language,
+                             kLineCount, [this](ContentFile::Lines lines, size_t own) {
+                                 diaLogueSelectStage = std::move(lines);
+                                 ownLines = own;
+                                 SetSelectStageText();
+                             });
 }
 
 void SelectLecturSetUp::SetSelectStageText() {
@@ -68,7 +69,10 @@ void SelectLecturSetUp::SetSelectStageText() {
     const int indices[3] = {lecturBoxLow1TextIndex, lecturBoxLow2TextIndex, lecturBoxLow3TextIndex};
     for (int i = 0; i < 3; ++i) {
         if (engine::TextLabel* label = LabelOf(rows[i])) {
-            label->font = fonts[static_cast<size_t>(fi)];
+            // English standing in for a line the language lacks reads left to right in its font.
+            const bool own = static_cast<size_t>(indices[i]) < ownLines;
+            label->font = fonts[static_cast<size_t>(own ? fi : 0)];
+            if (rtl) label->rtl = own;
             // A line neither this language's file nor the English one has keeps the scene's text.
             if (static_cast<size_t>(indices[i]) < diaLogueSelectStage.size())
                 label->text = diaLogueSelectStage[static_cast<size_t>(indices[i])];
@@ -76,7 +80,9 @@ void SelectLecturSetUp::SetSelectStageText() {
     }
     if (engine::TextLabel* caption =
             LabelOf(rtl ? buttonFreeParkingTextRTLObject : buttonFreeParkingTextObject)) {
-        caption->font = fonts[static_cast<size_t>(fi)];
+        const bool own = static_cast<size_t>(buttonFreeParkingTextIndex) < ownLines;
+        caption->font = fonts[static_cast<size_t>(own ? fi : 0)];
+        if (rtl) caption->rtl = own;
         if (static_cast<size_t>(buttonFreeParkingTextIndex) < diaLogueSelectStage.size()) {
             std::string& line = diaLogueSelectStage[buttonFreeParkingTextIndex];
             line = ContentText::MultiLineEntry(line);

@@ -76,6 +76,8 @@ private:
     engine::FrameTask PerformInterstitialAdmob();
 
     std::vector<std::string> diaLogueSelectStage;
+    // Lines from this index on are English standing in for the player's language.
+    size_t ownLines = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +51,28 @@ public:
     // Entry k can be shown: all seven files have it, its times are numbers with start <= end,
     // and its anchors are numbers in 0..1 with min <= max.
     static bool Showable(const View& v, size_t k);
+
+    // The seven arrays of a clip, as the lecture scene keeps them, to be put right.
+    struct Arrays {
+        std::vector<std::string>* contents;
+        std::vector<double>* timeStart;
+        std::vector<double>* timeEnd;
+        std::vector<float>* xMin;
+        std::vector<float>* yMin;
+        std::vector<float>* xMax;
+        std::vector<float>* yMax;
+        View view() const { return {contents, timeStart, timeEnd, xMin, yMin, xMax, yMax}; }
+    };
+    // The files the arrays were read from, in the order of Arrays (for the log).
+    using Files = std::array<std::string, 7>;
+
+    // Takes out every entry that cannot be shown (a bad number, a window that ends before it
+    // starts, an entry some file lacks), so that the search, which looks only a few entries
+    // ahead, steps over sound entries alone and a run of damaged ones cannot hide the rest of
+    // the clip. Each file at fault gets one log line naming it and its first bad lines. A file
+    // with no lines at all is left to its reader, which has logged it; nothing is shown then.
+    // Returns how many entries were taken out.
+    static size_t DropUnshowable(const Arrays& a, const Files& files);
 
     struct Match {
         int offset;  // 0, 1 or 2 from the search base

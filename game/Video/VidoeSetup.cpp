@@ -343,27 +343,44 @@ void VidoeSetup::SetSubtitle() {
         SubtitlePaths(stageDetailNow, std::string(ContentFile::kFallbackLanguage))[0].second;
     for (const auto& [name, path] : SubtitlePaths(stageDetailNow, language)) {
         // A read that completes after the clip has changed again belongs to another clip.
-        auto deliver = [this, read, name = name](ContentFile::Lines lines) {
+        auto deliver = [this, read, name = name, english](ContentFile::Lines lines, const std::string& file) {
             if (read != subtitleRead) return;
             SetArrayClassification(name, lines);
-            subtitlesArrived |= static_cast<uint8_t>(ArrayBit(name));
+            const int bit = ArrayBit(name);
+            for (size_t i = 0; i < subtitleFiles.size(); ++i)
+                if (bit == 1 << i) subtitleFiles[i] = file;
+            if (name == kArrayNames[0])
+                subtitleLanguage = file == english && !lines.empty()
+                                       ? std::string(ContentFile::kFallbackLanguage)
+                                       : language;
+            subtitlesArrived |= static_cast<uint8_t>(bit);
+            if (subtitlesComplete()) {
+                SubtitleTrack::DropUnshowable({&subtitleContents, &subtitleTimeStart, &subtitleTimeEnd,
+                                               &anchorXMin, &anchorYMin, &anchorXMax, &anchorYMax},
+                                              subtitleFiles);
+            }
         };
         // A language without its own subtitle text shows the English one.
         const std::string fallback = name == kArrayNames[0] && path != english ? english : "";
         if (!data) {
-            deliver({});
+            deliver({}, path);
         } else if (android) {
             StartTask(ContentFile::ReadByRequest(
-                *data, path, "", 1, [this, data, fallback, deliver](ContentFile::Lines lines) {
+                *data, path, "", 1, [this, data, path = path, fallback, deliver](ContentFile::Lines lines) {
                     if (lines.empty() && !fallback.empty())
-                        StartTask(ContentFile::ReadByRequest(*data, fallback, "", 1, deliver));
+                        StartTask(ContentFile::ReadByRequest(
+                            *data, fallback, "", 1,
+                            [deliver, fallback](ContentFile::Lines l) { deliver(std::move(l), fallback); }));
                     else
-                        deliver(std::move(lines));
+                        deliver(std::move(lines), path);
                 }));
         } else {
             ContentFile::Lines lines = ContentFile::ReadNow(*data, path, "", 1);
-            if (lines.empty() && !fallback.empty()) lines = ContentFile::ReadNow(*data, fallback, "", 1);
-            deliver(std::move(lines));
+            if (lines.empty() && !fallback.empty()) {
+                deliver(ContentFile::ReadNow(*data, fallback, "", 1), fallback);
+            } else {
+                deliver(std::move(lines), path);
+            }
         }
     }
 }
@@ -433,14 +450,23 @@ void VidoeSetup::SetsubtitleText(int index) {
         labelRect->SetSize(labelRect->size().x, std::max(1.0f, h));
         group->Apply();
     };
-    if (subtitleType == "ltr") {
+    // An English text standing in for a language that has none for this clip reads left to
+    // right in the English font, whatever the player's language.
+    const bool ownLanguage = subtitleLanguage == language;
+    if (subtitleType == "ltr" || !ownLanguage) {
         subtitleText = subtitleTextObject->GetComponent<engine::TextLabel>();
-        if (subtitleText) subtitleText->text = subtitleContents[k];
+        if (subtitleText) {
+            subtitleText->text = subtitleContents[k];
+            const int fi = ownLanguage ? DataManager::Instance()->GetFontIndex() : 0;
+            subtitleText->font = fonts[static_cast<size_t>(std::clamp(fi, 0, 27))];
+        }
+        subtitleTextRTLObject->SetActive(false);
         subtitleTextObject->SetActive(true);
         fit(subtitleTextObject);
     } else if (subtitleType == "rtl") {
         subtitleRTLText = subtitleTextRTLObject->GetComponent<engine::RichTextLabel>();
         if (subtitleRTLText) subtitleRTLText->text = subtitleContents[k];
+        subtitleTextObject->SetActive(false);
         subtitleTextRTLObject->SetActive(true);
         fit(subtitleTextRTLObject);
     }

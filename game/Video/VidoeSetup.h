@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Renderer.h"
 #include "engine/video/VideoClip.h"
+#include "game/Video/SubtitleTrack.h"
 
 namespace engine {
 class RectTransform;
@@ -133,6 +134,10 @@ private:
     // arrays never mix two clips.
     uint8_t subtitlesArrived = 0;
     uint64_t subtitleRead = 0;
+    // The files the arrays came from, and the language of the text: the player's, or English
+    // where the clip has no text in the player's language.
+    SubtitleTrack::Files subtitleFiles;
+    std::string subtitleLanguage;
     bool leaving = false;
 };
 

@@ -33,8 +33,15 @@ constexpr int kOrderHold = 13;
 constexpr int kOrderCar = 20;
 constexpr int kOrderMark = 30;
 
-const engine::Color kForward = engine::Color::RGBA8(64, 156, 255);
-const engine::Color kReverse = engine::Color::RGBA8(255, 140, 40);
+// The path's colours are none of the cars' (white, silver, black, red, orange, yellow, green,
+// light and dark blue, purple), and each line lies on a dark edge, so the car stays visible on its
+// own path whichever colour the player chose.
+const engine::Color kForward = engine::Color::RGBA8(255, 56, 196);
+const engine::Color kReverse = engine::Color::RGBA8(0, 236, 216);
+const engine::Color kPathEdge = engine::Color::RGBA8(20, 24, 30, 230);
+const engine::Color kCarRing = engine::Color::RGBA8(255, 255, 255);
+// The replay's car is never shorter than this at 1080 lines, however far the course is seen from.
+constexpr float kMinCarLengthPx = 28;
 const engine::Color kHold = engine::Color::RGBA8(63, 208, 122, 255);
 const engine::Color kText = engine::Color::RGBA8(244, 246, 248);
 const engine::Color kBar = engine::Color::RGBA8(17, 22, 29, 200);
@@ -59,6 +66,11 @@ void BuildPath(engine::Scene& scene, const DriveRecord& record, float widthWorld
         line.widthWorld = widthWorld;
         line.color = Reversing(samples[start]) ? kReverse : kForward;
         line.sortingOrder = kOrderPath;
+        SceneObject& edgeObj = scene.CreateObject("Edge", &o);
+        auto& edge = edgeObj.AddComponent<engine::LineRenderer>();
+        edge.widthWorld = widthWorld * 1.8f;
+        edge.color = kPathEdge;
+        edge.sortingOrder = kOrderPath - 1;
         // Points closer than a couple of pixels add nothing to see and only cost drawing (a car
         // creeping off gives many).
         std::vector<engine::Vec3> points;
@@ -70,6 +82,7 @@ void BuildPath(engine::Scene& scene, const DriveRecord& record, float widthWorld
             points.push_back({p.x, p.y, 0});
             prev = p;
         }
+        edge.SetPositions(points);
         line.SetPositions(points);
         start = end;
     }
@@ -147,6 +160,7 @@ void BuildDriveReplayScene(engine::Scene& scene) {
     const float band = 0.74f;
     const ReplayFraming framing = FitReplayView(lo, hi, {screen.x, screen.y * band}, 0.03f);
     cameraObj.transform().SetPosition({framing.centre.x, framing.centre.y, 0});
+    cameraObj.transform().SetRotation(framing.rotationDeg);
     camera.orthographicSize = framing.orthographicSize / band;
 
     // The whole course is seen from far: the path keeps a few pixels of width whatever the zoom.
@@ -156,6 +170,23 @@ void BuildDriveReplayScene(engine::Scene& scene) {
         BuildHolds(scene, *record);
     }
     SceneObject& car = scene.CreateObject("ReplayCar");
+    // Seen from far, the car is drawn larger than life so that its heading can be read.
+    const float carLengthPx = CarGeometry::kBodySize.y / worldPerPx;
+    const float carScale = std::max(1.0f, kMinCarLengthPx * screen.y / 1080.0f / carLengthPx);
+    car.transform().SetLocalScale({carScale, carScale, 1});
+    {
+        SceneObject& ringObj = scene.CreateObject("ReplayCarRing", &car);
+        auto& ring = ringObj.AddComponent<engine::LineRenderer>();
+        ring.useWorldSpace = false;
+        ring.widthWorld = std::max(0.4f, 2.5f * worldPerPx / carScale);
+        ring.color = kCarRing;
+        ring.sortingOrder = kOrderCar - 1;
+        std::vector<engine::Vec3> points;
+        const auto& outline = CarKinematics::LocalPolygon();
+        for (Vec2 v : outline) points.push_back({v.x, v.y, 0});
+        points.push_back({outline[0].x, outline[0].y, 0});
+        ring.SetPositions(points);
+    }
     SceneObject& body = scene.CreateObject("ReplayCarBody", &car);
     body.transform().SetLocalPosition({CarGeometry::kBodyCentre.x, CarGeometry::kBodyCentre.y, 0});
     auto& sr = body.AddComponent<engine::SpriteRenderer>();

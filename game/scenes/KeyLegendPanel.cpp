@@ -33,21 +33,24 @@ void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
     const int fontIndex = DataManager::Instance()->GetFontIndex();
     const bool rtl = fontIndex == kRightToLeftFontIndex;
     const engine::TextAlign start = rtl ? engine::TextAlign::Right : engine::TextAlign::Left;
-    titleLabel.font = LabelFontFor(fontIndex);
-    titleLabel.rtl = rtl;
+    // English standing in for a text the language lacks keeps its own font and direction.
+    titleLabel.font = GameTextFontFor("keys_title");
+    titleLabel.rtl = GameTextRightToLeft("keys_title");
     titleLabel.alignment = start;
 
     std::string lines;
+    bool bodyRtl = rtl;
     for (const char* key :
          {"keys_accelerator", "keys_brake", "keys_steering", "keys_gear", "keys_back", "keys_toggle"}) {
         if (!lines.empty()) lines += '\n';
         lines += GameText(key);
+        bodyRtl = bodyRtl && GameTextRightToLeft(key);
     }
     engine::SceneObject& body =
         CreateUi(scene, "KeyLegendText", legend, {{0, 0}, {1, 1}, {0, -26 * k}, {-40 * k, -72 * k}});
     engine::TextLabel& bodyLabel = AddLabel(body, lines, static_cast<int>(24 * k));
     bodyLabel.font = LabelFontFor(fontIndex);
-    bodyLabel.rtl = rtl;
+    bodyLabel.rtl = bodyRtl;
     bodyLabel.alignment = start;
     bodyLabel.verticalAlignment = engine::TextVAlign::Top;
     bodyLabel.autoSize = true;

@@ -17,6 +17,7 @@ namespace {
 
 using engine::Color;
 using engine::Vec2;
+using engine::Vec3;
 
 struct LearningShots : scenario::Session {
     std::string Shot(const std::string& name) {
@@ -29,8 +30,9 @@ struct LearningShots : scenario::Session {
         const Vec2 p = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
         return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
-    static bool IsBlue(Color c) { return c.b > c.r + 0.3f && c.b > c.g + 0.1f; }
-    static bool IsOrange(Color c) { return c.r > c.b + 0.4f && c.r > c.g + 0.1f; }
+    // The path's forward magenta and reverse cyan.
+    static bool IsForward(Color c) { return c.r > 0.8f && c.b > 0.55f && c.g < 0.4f; }
+    static bool IsReverse(Color c) { return c.g > 0.7f && c.b > 0.6f && c.r < 0.3f; }
     static std::string Size(std::pair<int, int> s) {
         return std::to_string(s.first) + "x" + std::to_string(s.second);
     }
@@ -69,7 +71,7 @@ TEST_F(LearningShots, TheReplayOfACrashOn3_4ShowsThePathAndTheCrash) {
         const auto drive = game->drives().LastOf("3_4");
         const game::DriveSample* back = MidStretch(*drive, 'r');
         ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(IsOrange(PixelAtWorld(back->position))) << "the reversing stretch is drawn";
+        EXPECT_TRUE(IsReverse(PixelAtWorld(back->position))) << "the reversing stretch is drawn";
         // The crash mark is drawn where the car hit.
         const Color mark = PixelAtWorld(drive->crash.position);
         EXPECT_GT(mark.r, 0.6f) << mark.r << " " << mark.g << " " << mark.b;
@@ -90,9 +92,40 @@ TEST_F(LearningShots, TheReplayOfAClearOn2_3ShowsForwardAndReverseAndTheHold) {
     Shot("replay_clear_2_3_end");
     const game::DriveSample* ahead = MidStretch(*drive, 'd');
     ASSERT_NE(ahead, nullptr);
-    EXPECT_TRUE(IsBlue(PixelAtWorld(ahead->position))) << "the forward stretch is drawn";
+    EXPECT_TRUE(IsForward(PixelAtWorld(ahead->position))) << "the forward stretch is drawn";
     ASSERT_EQ(drive->holds.size(), 1u);
     EXPECT_TRUE(Get("HoldPose_0").activeSelf());
+}
+
+// A course longer than it is wide is turned to lie along the landscape screen, and the car is
+// drawn long enough to read its heading, on its own path, whatever colour it is.
+TEST_F(LearningShots, TheReplayLiesAlongTheScreenWithACarThatCanBeSeen) {
+    for (const std::string stage : {"3_6", "1_2"})
+    for (auto size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(stage + " " + Size(size));
+        Launch("PlayCar", stage, size, "{}", /*autopilot=*/true);
+        for (int i = 0; i < 180 * 60 && SceneName() == "PlayCar"; ++i) Frames(1);
+        const auto drive = game->drives().LastOf(stage);
+        ASSERT_NE(drive, nullptr);
+        Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const game::DriveSample& s : drive->samples) {
+            lo = {std::min(lo.x, s.position.x), std::min(lo.y, s.position.y)};
+            hi = {std::max(hi.x, s.position.x), std::max(hi.y, s.position.y)};
+        }
+        Watch(drive);
+        Seconds(drive->durationSec / 2);
+        Shot("replay_" + stage + "_" + Size(size));
+        // The drive's own extent on the screen: never a column in the middle of a wide screen.
+        auto* camera = engine::Camera::main();
+        const Vec2 a = camera->WorldToScreenPoint({lo.x, lo.y, 0}), b = camera->WorldToScreenPoint({hi.x, hi.y, 0});
+        EXPECT_GT(std::abs(a.x - b.x), 0.9f * std::abs(a.y - b.y)) << "the drive runs along the screen";
+        // The car's length on the screen, nose to tail.
+        engine::Transform& car = Get("ReplayCarBody").transform();
+        const float half = 0.5f * 16.5f;
+        const Vec3 nose = car.TransformPoint({0, half, 0}), tail = car.TransformPoint({0, -half, 0});
+        const float lengthPx = (camera->WorldToScreenPoint(nose) - camera->WorldToScreenPoint(tail)).Length();
+        EXPECT_GE(lengthPx, 24.0f * static_cast<float>(size.second) / 1080.0f);
+    }
 }
 
 TEST_F(LearningShots, GuideLinesWhileReversingIntoThe3_1Bay) {

@@ -12,6 +12,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/FontStore.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/RichTextLabel.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -389,31 +391,71 @@ struct DamageCase {
     const char* file;                 // under Subtitle/ of clip 1_1_1
     std::optional<std::string> text;  // none: the file is removed
     std::vector<int> shown;           // which of entries 1..3 appear
+    const char* logged;               // in the one log line that names the file
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedFiles : public Lecture, public ::testing::WithParamInterface<DamageCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFiles,
     ::testing::Values(
-        DamageCase{"ShortEndTimes", "Box/Box_1_1_1/box_1_1_1_time_end.txt", "h\n3.4\n", {1}},
+        DamageCase{
+            "ShortEndTimes", "Box/Box_1_1_1/box_1_1_1_time_end.txt", "h\n3.4\n", {1}, "has 2 of the 4 lines"},
         DamageCase{"MismatchedText",
                    "Cotents/Contents_1_1_1/contents_1_1_1_english.txt",
                    "h\n\"A\"\n\"B\"\n",
-                   {1, 2}},
+                   {1, 2},
+                   "has 3 of the 4 lines"},
+        DamageCase{"NonNumericStart",
+                   "Box/Box_1_1_1/box_1_1_1_time_start.txt",
+                   "h\n0.2\nsoon\n6.8\n",
+                   {1, 3},
+                   "line 3 is not a decimal number"},
+        DamageCase{"CommaDecimal",
+                   "Box/Box_1_1_1/box_1_1_1_time_start.txt",
+                   "h\n0,2\n3,6\n6.8\n",
+                   {3},
+                   "2 bad line(s) (line 2 is not a decimal number, line 3 is not a decimal number)"},
+        DamageCase{"NanAndHex",
+                   "Box/Box_1_1_1/box_1_1_1_time_end.txt",
+                   "h\nNaN\n0x6.6\n9.6\n",
+                   {3},
+                   "2 bad line(s)"},
         DamageCase{
-            "NonNumericStart", "Box/Box_1_1_1/box_1_1_1_time_start.txt", "h\n0.2\nsoon\n6.8\n", {1, 3}},
-        DamageCase{"CommaDecimal", "Box/Box_1_1_1/box_1_1_1_time_start.txt", "h\n0,2\n3,6\n6.8\n", {}},
-        DamageCase{"HeaderOnly", "Box/Box_1_1_1/box_1_1_1_anchor_x_min.txt", "h\n", {}},
-        DamageCase{"MissingFile", "Box/Box_1_1_1/box_1_1_1_anchor_y_max.txt", std::nullopt, {}},
+            "Infinite", "Box/Box_1_1_1/box_1_1_1_time_start.txt", "h\n0.2\ninf\n6.8\n", {1, 3}, "line 3"},
+        DamageCase{"Huge", "Box/Box_1_1_1/box_1_1_1_time_end.txt", "h\n3.4\n6.6\n1e308\n", {1, 2}, "line 4"},
+        DamageCase{"NegativeAnchor",
+                   "Box/Box_1_1_1/box_1_1_1_anchor_y_min.txt",
+                   "h\n-0.03\n0.03\n0.03\n",
+                   {2, 3},
+                   "line 2 is outside 0 to 1"},
+        DamageCase{"ReversedWindow",
+                   "Box/Box_1_1_1/box_1_1_1_time_end.txt",
+                   "h\n3.4\n3.0\n9.6\n",
+                   {1, 3},
+                   "line 3 ends before the entry starts"},
+        DamageCase{"Truncated",
+                   "Box/Box_1_1_1/box_1_1_1_time_start.txt",
+                   "h\n0.2\n3",
+                   {1, 2},
+                   "has 3 of the 4 lines"},
         DamageCase{
-            "NotText", "Box/Box_1_1_1/box_1_1_1_time_end.txt", std::string("h\n3.4\0\n6.6\n9.6\n", 15), {}}),
+            "HeaderOnly", "Box/Box_1_1_1/box_1_1_1_anchor_x_min.txt", "h\n", {}, "has 1 of the 4 lines"},
+        DamageCase{"MissingFile", "Box/Box_1_1_1/box_1_1_1_anchor_y_max.txt", std::nullopt, {}, "is missing"},
+        DamageCase{"NotText",
+                   "Box/Box_1_1_1/box_1_1_1_time_end.txt",
+                   std::string("h\n3.4\0\n6.6\n9.6\n", 15),
+                   {},
+                   "not UTF-8 text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Files that are short, mismatched or hold a bad number: the entries concerned never show,
-// the others show as usual, and the clip plays to its end. Two bad entries in a row hide the
-// rest of the clip, as two entries passed over between frames do: the search window of three
-// never reaches past them.
+// Files that are short, mismatched or hold a bad number: the entries concerned never show, the
+// others show as usual, each damaged file is named in one log line, and the clip plays to its
+// end. Bad entries are taken out, so that a run of them cannot hide the rest of the clip.
 TEST_P(DamagedFiles, ShowOnlyTheEntriesAllFilesAgreeOn) {
     const DamageCase& c = GetParam();
     CopyData();
@@ -438,6 +480,9 @@ TEST_P(DamagedFiles, ShowOnlyTheEntriesAllFilesAgreeOn) {
     for (const auto& [text, at] : shown) got.insert(text);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(P::videoClipIndex(setup()), 1) << "the clip played to its end";
+    const std::string name = fs::path(c.file).filename().string();
+    EXPECT_EQ(log.CountWith(name), 1u) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(log.CountWith({name, c.logged}), 1u) << ::testing::PrintToString(log.warnings());
 }
 
 TEST_F(Lecture, AStageWithoutALectureGoesOnToDriving) {
@@ -579,6 +624,50 @@ TEST_F(LectureProgram, AScriptTapsThroughTheDialogToDriving) {
     EXPECT_TRUE(dialogShown);
     EXPECT_EQ(ReadJson("end.json")["scene"], "PlayCar");
     EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
+}
+
+// Arabic with no Arabic text for a clip: the English text stands in, and it reads as English
+// does, left to right in the English font; laid out right to left, the sentence started with its
+// full stop. The next clip, which has its Arabic text, is right to left again.
+TEST_F(Lecture, AnEnglishStandInOnAnArabicScreenReadsLeftToRight) {
+    CopyData();
+    fs::remove(fs::path(dataDir) / "Subtitle/Cotents/Contents_1_1_1/contents_1_1_1_arabic.txt");
+    testsupport::LogCapture log;
+    Launch("PlayVideo", "1_1", {2636, 1080}, R"({"language":"arabic"})");
+    ASSERT_TRUE(RunUntil([&] { return SubtitleShown(); }, 3));
+    const std::string english = EntriesOf(dataDir, "1_1_1", "english")[0].text;
+    ASSERT_EQ(SubtitleText(), english);
+    ASSERT_EQ(english.back(), '.');
+
+    // The text as the active label lays it out, glyph runs left to right on screen.
+    const bool plain = Active("Canvas/Subtitle/SubtitleBox/SubtitleText");
+    const std::string path =
+        plain ? "Canvas/Subtitle/SubtitleBox/SubtitleText" : "Canvas/Subtitle/SubtitleBox/SubtitleTextRTL";
+    const engine::FontSpec face =
+        plain ? Comp<engine::TextLabel>(path).Face() : Comp<engine::RichTextLabel>(path).Face();
+    const engine::TextStyle style =
+        plain ? Comp<engine::TextLabel>(path).Style() : Comp<engine::RichTextLabel>(path).Style();
+    const int width = static_cast<int>(Comp<engine::RectTransform>(path).size().x);
+    engine::FontStore fonts;
+    const engine::TextLayout layout =
+        engine::TextLayout::Build(english, face, width, style.align, style.rtl, fonts);
+    ASSERT_FALSE(layout.lines().empty());
+    const auto& first = layout.lines().front().runs;
+    const auto& last = layout.lines().back().runs;
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(first.front().utf8.rfind("With", 0), 0u) << first.front().utf8;
+    EXPECT_EQ(last.back().utf8.back(), '.') << last.back().utf8;
+    for (const auto& line : layout.lines())
+        for (const auto& run : line.runs) EXPECT_FALSE(run.rtl) << run.utf8;
+    EXPECT_EQ(face.path, game::LabelFontFor(0).path);
+    EXPECT_EQ(log.CountWith("contents_1_1_1_arabic.txt"), 1u) << ::testing::PrintToString(log.warnings());
+
+    // The second clip has its Arabic text: the right-to-left label with its font.
+    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1 && SubtitleShown(); }, 15));
+    EXPECT_TRUE(Active("Canvas/Subtitle/SubtitleBox/SubtitleTextRTL"));
+    EXPECT_FALSE(Active("Canvas/Subtitle/SubtitleBox/SubtitleText"));
+    EXPECT_EQ(SubtitleText(), EntriesOf(dataDir, "1_1_2", "arabic")[0].text);
 }
 
 }  // namespace

@@ -421,9 +421,10 @@ TEST_F(StageFlow, TheCountdownStaysClearOfTheCarAsTheBoxesAreDriven) {
     }
 }
 
-// The box answers the driver: its edge is yellow while the car is not wholly in it, green while it
-// is, drawn so on the screen, on the same judgement as the count.
-TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
+// The box answers the driver: its edge is yellow while the car is not in it, green while the whole
+// car is, drawn so on the screen, on the same judgement as the count; while the car is partly in,
+// the side it sticks out over is red and the others green.
+TEST_F(StageFlow, TheHoldBoxEdgesShowWhichSideTheCarIsOver) {
     const std::pair<int, int> sizes[] = {{2636, 1080}, {1280, 720}};
     for (const auto& size : sizes) {
         for (const char* stage : {"2_3", "3_1", "3_4"}) {
@@ -434,33 +435,49 @@ TEST_F(StageFlow, TheHoldBoxEdgeTurnsGreenWhileTheWholeCarIsInside) {
             const std::string boxPath = std::string(stage) == "2_3" ? Final(stage) : First(stage);
             const Box box = BoxOf(boxPath);
             const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
-            // The middle of the edge's right-hand side, on the screen.
-            auto edgePixel = [&] {
+            // A point of the outline in the box's frame, as drawn on the screen.
+            auto pixelAt = [&](Vec2 local) {
                 auto& camera = Comp<engine::Camera>("Camera");
-                const Vec2 w = Get(boxPath).transform().TransformPoint({box.size.x / 2 - 0.35f, 0, 0}).xy();
+                const Vec2 w = Get(boxPath).transform().TransformPoint({local.x, local.y, 0}).xy();
                 const Vec2 p = camera.WorldToScreenPoint({w.x, w.y, 0}, screen);
                 game->render().RenderNow();  // headless runs draw only when asked
                 return game->render().renderer().ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y));
             };
-            auto isYellow = [](engine::Color c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.4f; };
+            // The middle of the right side, and the top and bottom sides near their right ends (clear
+            // of a car standing over them).
+            const Vec2 right{box.size.x / 2 - 0.35f, 0};
+            const Vec2 top{box.size.x / 2 - 0.3f, box.size.y / 2 - 0.35f};
+            const Vec2 bottom{box.size.x / 2 - 0.3f, -(box.size.y / 2 - 0.35f)};
             auto isGreen = [](engine::Color c) { return c.g > 0.65f && c.r < 0.4f && c.b < 0.6f; };
+            auto isRed = [](engine::Color c) { return c.r > 0.8f && c.g < 0.35f && c.b < 0.35f; };
+            auto rgb = [](engine::Color c) {
+                return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b);
+            };
+
             struct Step {
                 const char* what;
                 Vec2 shift;
                 bool inside;
+                bool topRed, bottomRed;
             };
             const float over = box.UprightHalf().y;  // far enough to put the nose over the edge
-            for (const Step& step : {Step{"outside", {0, over}, false}, Step{"inside", {0, 0}, true},
-                                     Step{"outside", {0, -over}, false}, Step{"inside", {0, 0}, true}}) {
+            for (const Step& step : {Step{"over the top", {0, over}, false, true, false},
+                                     Step{"inside", {0, 0}, true, false, false},
+                                     Step{"over the bottom", {0, -over}, false, false, true},
+                                     Step{"inside", {0, 0}, true, false, false}}) {
                 SCOPED_TRACE(step.what);
                 PlaceInBox(box, step.shift);
                 ASSERT_EQ(OutsideUpright(box) == 0, step.inside);
                 Frames(2);
                 EXPECT_EQ(dm().countDownNow, step.inside);
-                const engine::Color c = edgePixel();
-                EXPECT_EQ(isGreen(c), step.inside) << c.r << " " << c.g << " " << c.b;
-                EXPECT_EQ(isYellow(c), !step.inside) << c.r << " " << c.g << " " << c.b;
-                Shot("box_edge_" + tag + "_" + step.what + ".png");
+                EXPECT_TRUE(isGreen(pixelAt(right))) << "a side the car is not over: " << rgb(pixelAt(right));
+                const engine::Color t = pixelAt(top), b = pixelAt(bottom);
+                EXPECT_EQ(isRed(t), step.topRed) << rgb(t);
+                EXPECT_EQ(isGreen(t), !step.topRed) << rgb(t);
+                EXPECT_EQ(isRed(b), step.bottomRed) << rgb(b);
+                EXPECT_EQ(isGreen(b), !step.bottomRed) << rgb(b);
+                Shot(std::string("box_edge_") + tag + "_" + (step.inside ? "inside" : step.topRed ? "top" : "bottom") +
+                     ".png");
             }
         }
     }

@@ -19,6 +19,16 @@ namespace game {
 // box's upright world bounds, so a turned box is judged by its enclosing upright rectangle.
 class HoldBoxContainment {
 public:
+    // Which sides of a box the car sticks out over, judged in the box's own frame (the frame its
+    // outline is drawn in), and whether any part of the car is in the box at all.
+    struct EdgesCrossed {
+        bool overlaps = false;
+        bool bottom = false, top = false, left = false, right = false;
+        bool any() const { return bottom || top || left || right; }
+    };
+    static EdgesCrossed CrossedEdges(const std::vector<engine::Vec2>& localVertices, const engine::Transform& car,
+                                     const engine::Transform& box, engine::Vec2 boxSize);
+
     // Every vertex inside the bounds, edges included; no vertices count as inside; no bounds (an
     // inactive box) contain nothing.
     static bool AllVerticesInside(const std::vector<engine::Vec2>& localVertices,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,20 +122,56 @@ TEST_F(ClockedAudioFixture, ShortClipRepeatsWhenLoopingAndFallsSilentOtherwise) 
     EXPECT_TRUE(BuffersNear(audio.mixer().RenderForTest(250), once));
 }
 
-TEST_F(ClockedAudioFixture, LoudSumIsClippedToFullScale) {
+float Peak(const std::vector<float>& buffer) {
+    float peak = 0.0f;
+    for (float v : buffer) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// A loud sum (the engine held over the music and a clip) is turned down under the ceiling, never
+// squared off at full scale, whichever sign it has.
+TEST_F(ClockedAudioFixture, LoudSumStaysUnderTheCeilingAtEverySample) {
     const std::vector<float> loud(2 * kFrames, 0.8f);
-    std::vector<float> loudNegative(2 * kFrames, -0.7f);
+    const std::vector<float> loudNegative(2 * kFrames, -0.7f);
+    const std::vector<float> tone = DistinctStereo(kFrames, 1.0f);
     std::vector<AudioSource*> src =
         LoadSources({AudioClip::FromSamples("l", loud), AudioClip::FromSamples("l2", loud),
-                     AudioClip::FromSamples("n", loudNegative), AudioClip::FromSamples("n2", loudNegative)});
-    src[0]->Play();
-    src[1]->Play();
-    EXPECT_TRUE(BuffersNear(audio.mixer().RenderForTest(kFrames), std::vector<float>(2 * kFrames, 1.0f)));
-    src[0]->Stop();
-    src[1]->Stop();
-    src[2]->Play();
-    src[3]->Play();
-    EXPECT_TRUE(BuffersNear(audio.mixer().RenderForTest(kFrames), std::vector<float>(2 * kFrames, -1.0f)));
+                     AudioClip::FromSamples("n", loudNegative), AudioClip::FromSamples("n2", loudNegative),
+                     AudioClip::FromSamples("t", tone), AudioClip::FromSamples("t2", tone)});
+    for (std::pair<int, int> pair : {std::pair{0, 1}, std::pair{2, 3}, std::pair{4, 5}}) {
+        for (AudioSource* s : src) s->Stop();
+        src[pair.first]->Play();
+        src[pair.second]->Play();
+        const std::vector<float> out = audio.mixer().RenderForTest(kFrames);
+        EXPECT_LE(Peak(out), Mixer::kCeiling) << "pair " << pair.first;
+        EXPECT_GT(Peak(out), 0.8f * Mixer::kCeiling) << "turned down, not silenced";
+        EXPECT_LT(20.0 * std::log10(Peak(out)), -1.0) << "below -1 dBFS";
+    }
+}
+
+// The limiter only acts on what is too loud: a quiet mix comes out exactly as summed, and after a
+// loud moment the gain comes back within the release time instead of staying down.
+TEST(MasterLimiter, QuietMixPassesUnchangedAndGainRecoversAfterAPeak) {
+    std::vector<float> quiet = DistinctStereo(kFrames, 0.4f);
+    const std::vector<float> original = quiet;
+    EXPECT_EQ(Mixer::LimitPeaksForTest(quiet.data(), kFrames, 1.0), 1.0);
+    EXPECT_EQ(quiet, original);
+
+    constexpr int kThreeSeconds = 3 * 44100;
+    std::vector<float> spike(2 * kThreeSeconds, 0.1f);
+    spike[0] = spike[1] = 2.0f;
+    const double after = Mixer::LimitPeaksForTest(spike.data(), kThreeSeconds, 1.0);
+    EXPECT_NEAR(spike[0], Mixer::kCeiling, 1e-6f);
+    EXPECT_LT(spike[2], 0.1f) << "held down just after the peak";
+    EXPECT_EQ(after, 1.0) << "back to full gain within a few release times";
+    EXPECT_NEAR(spike.back(), 0.1f, 1e-6f);
+}
+
+TEST(MasterLimiter, NonFiniteSamplesNeverReachTheDevice) {
+    std::vector<float> bad = {std::nanf(""), 0.2f, INFINITY, -INFINITY, 0.3f, 0.3f};
+    const double gain = Mixer::LimitPeaksForTest(bad.data(), 3, 1.0);
+    for (float v : bad) EXPECT_TRUE(std::isfinite(v) && std::abs(v) <= Mixer::kCeiling) << v;
+    EXPECT_TRUE(std::isfinite(gain));
 }
 
 TEST_F(ClockedAudioFixture, PausedAndStoppedSourcesAddNothing) {

@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/DataFolder.h"
 #include "game/Main/GameTexts.h"
+#include "game/Main/GameTextsBuiltIn.h"
 #include "game/Main/GameTextsFile.h"
 #include "tests/support/LogCapture.h"
 
@@ -231,8 +234,93 @@ TEST_F(GameTextsFolder, WithoutEnglishEitherTheKeyIsShown) {
     engine::DataFolder data(root.string());
     GameTexts texts(&data);
     EXPECT_EQ(texts.Get("a", "french"), "a");
+    // The game's own keys have the English built into the program.
+    EXPECT_EQ(texts.Get("crash_title", "french"), "Crash!");
     GameTexts none(nullptr);
-    EXPECT_EQ(none.Get("crash_title", "french"), "crash_title");
+    EXPECT_EQ(none.Get("crash_title", "french"), "Crash!");
+    EXPECT_EQ(none.Get("nowhere", "french"), "nowhere");
+}
+
+// Which texts are the language's own and which are English standing in: the stand-ins take
+// English's font and direction on screen.
+TEST_F(GameTextsFolder, ATextKnowsWhetherItIsTheLanguagesOwn) {
+    Write("arabic", "a = واحد\n");
+    engine::DataFolder data(root.string());
+    GameTexts texts(&data);
+    EXPECT_TRUE(texts.IsOwn("a", "arabic"));
+    EXPECT_FALSE(texts.IsOwn("b", "arabic"));
+    EXPECT_FALSE(texts.IsOwn("crash_title", "arabic"));  // the built-in English
+    EXPECT_FALSE(texts.IsOwn("b", "korean"));            // no Korean file at all
+    EXPECT_TRUE(texts.IsOwn("b", "english"));
+    EXPECT_TRUE(texts.IsOwn("b", "../x"));  // a bad name reads English, which is then its own
+}
+
+// The English built into the program is the repo's English file, whole.
+TEST(GameTextsBuiltIn, IsTheEnglishFileOfTheRepo) {
+    std::ifstream in(fs::path(DS_SOURCE_DIR) / "data" / "Texts" / "texts_english.txt", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(game::BuiltInEnglishTexts(), file);
+    const GameTextsFile parsed = GameTextsFile::Parse(game::BuiltInEnglishTexts());
+    EXPECT_TRUE(parsed.problems.empty());
+    EXPECT_EQ(parsed.texts.at("lesson_group_1"), "First steps");
+}
+
+// A damaged English file: every text the game has is still shown in English (from the build
+// where the file lost it), and the damage is one log line naming the file, not one per key.
+TEST_F(GameTextsFolder, ADamagedEnglishFileFallsBackToTheBuiltInTextsWithOneLine) {
+    const GameTextsFile builtIn = GameTextsFile::Parse(game::BuiltInEnglishTexts());
+    const std::string whole(game::BuiltInEnglishTexts());
+    std::string binary;
+    for (int i = 0; i < 5000; ++i) binary += static_cast<char>((i * 37 + 11) & 0xff);
+    struct Damage {
+        const char* name;
+        std::optional<std::string> content;  // none: the file is missing
+        const char* mention;
+    };
+    for (const Damage& d : std::vector<Damage>{
+             {"binary", binary, "skipped"},
+             {"truncated in a line", whole.substr(0, whole.size() / 2) + "\xE2", "1 line(s) skipped"},
+             {"empty", std::string(), "built-in English shown for"},
+             {"missing", std::nullopt, "missing"},
+             {"too large", std::string(GameTextsFile::kMaxFileBytes + 1, 'x'), "larger than"},
+         }) {
+        SCOPED_TRACE(d.name);
+        if (d.content) {
+            Write("english", *d.content);
+        } else {
+            fs::remove(root / "Texts" / "texts_english.txt");
+        }
+        log.Clear();
+        engine::DataFolder data(root.string());
+        GameTexts texts(&data);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (const auto& [key, text] : builtIn.texts) {
+                EXPECT_EQ(texts.Get(key, "english"), text) << key;
+                EXPECT_EQ(texts.Get(key, "arabic"), text) << key;  // no Arabic file here either
+            }
+        }
+        const auto english = log.CountWith("texts_english.txt");
+        EXPECT_EQ(english, 1u) << ::testing::PrintToString(log.warnings());
+        EXPECT_EQ(log.CountWith({"texts_english.txt", d.mention}), 1u)
+            << ::testing::PrintToString(log.warnings());
+        EXPECT_EQ(log.CountWith("the key is shown"), 0u);
+        EXPECT_LE(log.warnings().size(), 2u);  // the English file, and the missing Arabic one
+    }
+}
+
+// An English file that reads cleanly but lacks keys the program has (a data folder older than
+// the program): the built-in English fills them, named in one line.
+TEST_F(GameTextsFolder, AnOlderEnglishFileIsFilledFromTheBuiltInTexts) {
+    engine::DataFolder data(root.string());
+    GameTexts texts(&data);
+    EXPECT_EQ(texts.Get("a", "english"), "One");
+    for (int frame = 0; frame < 20; ++frame) {
+        EXPECT_EQ(texts.Get("lesson_group_1", "english"), "First steps");
+        EXPECT_EQ(texts.Get("progress_best", "english"), "Best {seconds} s");
+    }
+    ASSERT_EQ(log.warnings().size(), 1u) << ::testing::PrintToString(log.warnings());
+    EXPECT_EQ(log.CountWith({"texts_english.txt", "lacks", "built-in English"}), 1u);
 }
 
 }  // namespace

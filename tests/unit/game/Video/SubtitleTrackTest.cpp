@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/Video/SubtitleTrack.h"
+#include "tests/support/LogCapture.h"
 
 using game::SubtitleTrack;
 
@@ -173,6 +174,126 @@ TEST(SubtitleTrack, TwoEntriesPassedOverHideTheRestOfTheClip) {
                              {"h", "1", "1", "1", "1"}});
     EXPECT_FALSE(SubtitleTrack::Find(c.view(), 0, 3.5).has_value());
     EXPECT_EQ(SubtitleTrack::Find(c.view(), 2, 3.5)->entry, 4u);
+}
+
+// Bad numbers and damaged files as a player's data folder may hold them: each file at fault is
+// named in one log line, its bad entries are taken out of all seven arrays, and a lecture played
+// through shows every sound entry, in order (a run of bad entries once hid the rest of the clip).
+TEST(SubtitleTrack, BadEntriesAreLoggedOnceAndTheSoundOnesStillShow) {
+    const SubtitleTrack::Files files{"contents_en.txt",  "time_start.txt",   "time_end.txt",
+                                     "anchor_x_min.txt", "anchor_y_min.txt", "anchor_x_max.txt",
+                                     "anchor_y_max.txt"};
+    const std::vector<std::vector<std::string>> good{
+        {"h", "one", "two", "three", "four"},  {"h", "1.0", "2.0", "5.0", "7.0"},
+        {"h", "2.0", "3.0", "6.0", "8.0"},     {"h", "0.2", "0.2", "0.2", "0.2"},
+        {"h", "0.05", "0.05", "0.05", "0.05"}, {"h", "0.8", "0.8", "0.8", "0.8"},
+        {"h", "0.2", "0.2", "0.2", "0.2"}};
+    struct BadCase {
+        const char* name;
+        int file;
+        std::vector<std::string> lines;
+        std::vector<std::string> shown;
+        const char* mention;  // in the one log line; empty: no line at all
+    };
+    const std::string huge = "1" + std::string(308, '0');
+    for (const BadCase& c : std::vector<BadCase>{
+             {"sound files", 1, good[1], {"one", "two", "three", "four"}, ""},
+             {"NaN",
+              1,
+              {"h", "1.0", "NaN", "5.0", "7.0"},
+              {"one", "three", "four"},
+              "line 3 is not a decimal number"},
+             {"inf",
+              2,
+              {"h", "2.0", "inf", "6.0", "8.0"},
+              {"one", "three", "four"},
+              "line 3 is not a decimal number"},
+             {"1e308",
+              1,
+              {"h", "1.0", "1e308", "5.0", "7.0"},
+              {"one", "three", "four"},
+              "line 3 is not a decimal"},
+             {"1 and 308 zeros",
+              2,
+              {"h", "2.0", "3.0", huge, "8.0"},
+              {"one", "two", "four"},
+              "line 4 is 999 s or more"},
+             {"negative",
+              1,
+              {"h", "-1", "2.0", "5.0", "7.0"},
+              {"two", "three", "four"},
+              "line 2 is negative"},
+             {"hex",
+              3,
+              {"h", "0.2", "0x0.1", "0.2", "0.2"},
+              {"one", "three", "four"},
+              "line 3 is not a decimal"},
+             {"anchor off the picture",
+              5,
+              {"h", "0.8", "1.5", "0.8", "0.8"},
+              {"one", "three", "four"},
+              "line 3 is outside 0 to 1"},
+             {"reversed time window",
+              2,
+              {"h", "2.0", "1.5", "6.0", "8.0"},
+              {"one", "three", "four"},
+              "line 3 ends before the entry starts"},
+             {"reversed anchors",
+              6,
+              {"h", "0.2", "0.01", "0.2", "0.2"},
+              {"one", "three", "four"},
+              "line 3 is below the minimum"},
+             {"two bad in a row", 1, {"h", "1.0", "x", "nan", "7.0"}, {"one", "four"}, "2 bad line(s)"},
+             {"every line bad", 4, {"h", "-1", "-1", "-1", "-1"}, {}, "4 bad line(s)"},
+             {"truncated file", 2, {"h", "2.0", "3"}, {"one", "two"}, "has 3 of the 5 lines"},
+             {"truncated text file",
+              0,
+              {"h", "one", "two", "thr"},
+              {"one", "two", "thr"},
+              "has 4 of the 5 lines"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::string>> lines = good;
+        lines[static_cast<size_t>(c.file)] = c.lines;
+        Clip clip = Clip::Of(lines);
+        testsupport::LogCapture log;
+        SubtitleTrack::DropUnshowable(
+            {&clip.contents, &clip.start, &clip.end, &clip.x0, &clip.y0, &clip.x1, &clip.y1}, files);
+        if (*c.mention) {
+            ASSERT_EQ(log.warnings().size(), 1u);
+            EXPECT_EQ(log.CountWith({files[static_cast<size_t>(c.file)], c.mention}), 1u)
+                << log.warnings()[0];
+        } else {
+            EXPECT_TRUE(log.warnings().empty());
+        }
+        // Played through frame by frame, the way the lecture scene searches.
+        std::vector<std::string> shown;
+        size_t base = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            const double t = frame / 60.0;
+            if (t < 1.0) base = 0;
+            if (auto m = SubtitleTrack::Find(clip.view(), base, t)) {
+                if (m->offset != 0 || shown.empty()) shown.push_back(clip.contents[m->entry]);
+                base = m->entry;
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        for (size_t k = 1; k < SubtitleTrack::Entries(clip.view()); ++k)
+            EXPECT_TRUE(SubtitleTrack::Showable(clip.view(), k)) << k;
+    }
+}
+
+// A file the reader found missing or empty has been logged by it: no second line, nothing shown.
+TEST(SubtitleTrack, AnEmptyFileIsLeftToItsReader) {
+    Clip clip = Clip::Standard();
+    clip.x1 = SubtitleTrack::Anchors({});
+    testsupport::LogCapture log;
+    EXPECT_EQ(SubtitleTrack::DropUnshowable(
+                  {&clip.contents, &clip.start, &clip.end, &clip.x0, &clip.y0, &clip.x1, &clip.y1},
+                  {"c", "s", "e", "x0", "y0", "x1", "y1"}),
+              0u);
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_FALSE(SubtitleTrack::Find(clip.view(), 0, 1.5).has_value());
 }
 
 }  // namespace

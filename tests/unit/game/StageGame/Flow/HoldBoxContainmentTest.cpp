@@ -115,3 +115,55 @@ TEST_F(HoldBoxContainmentTest, NoVerticesCountAsInsideAndAnInactiveBoxHoldsNothi
 }
 
 }  // namespace
+
+namespace {
+
+// Which sides the car sticks out over, for the outline's red and green: a car partly in a box is
+// over exactly the sides its body reaches past; a car wholly in or wholly out is over none.
+TEST_F(HoldBoxContainmentTest, TheSidesACarSticksOutOverAreTheOnesItReachesPast) {
+    struct Case {
+        std::string what;
+        engine::Vec3 at;
+        float carRotation;
+        float boxRotation;
+        bool overlaps, bottom, top, left, right;
+    };
+    const std::vector<Case> cases = {
+        {"centred", {0, 0, 0}, 0, 0, true, false, false, false, false},
+        {"touching the right side from inside", {4, 0, 0}, 0, 0, true, false, false, false, false},
+        {"1.6 off-centre to the right", {4.6f, 0, 0}, 0, 0, true, false, false, false, true},
+        {"nose over the top", {0, 4, 0}, 0, 0, true, false, true, false, false},
+        {"tail over the bottom", {0, -4, 0}, 0, 0, true, true, false, false, false},
+        {"over a corner", {-4.5f, 4, 0}, 0, 0, true, false, true, true, false},
+        {"turned a quarter, still inside", {0, 0, 0}, 90, 0, true, false, false, false, false},
+        {"wholly beyond the left side", {-7, 0, 0}, 0, 0, false, false, false, false, false},
+        {"wholly above", {0, 8, 0}, 0, 0, false, false, false, false, false},
+        // The box turned a quarter: the car going up the screen runs along the box's x.
+        {"nose past a quarter-turned box's side", {0, 4, 0}, 0, 90, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PolygonCollider2D& car = Car(c.at, c.carRotation);
+        engine::BoxCollider2D& box = Box(c.boxRotation, {10, 10});
+        const HoldBoxContainment::EdgesCrossed e =
+            HoldBoxContainment::CrossedEdges(car.points(), car.transform(), box.transform(), box.size);
+        EXPECT_EQ(e.overlaps, c.overlaps);
+        EXPECT_EQ(e.bottom, c.bottom);
+        EXPECT_EQ(e.top, c.top);
+        EXPECT_EQ(e.left, c.left);
+        EXPECT_EQ(e.right, c.right);
+    }
+}
+
+// A long car turned across a narrow box pokes out of both its long sides.
+TEST_F(HoldBoxContainmentTest, ACarLongerThanTheBoxIsOverBothEnds) {
+    engine::PolygonCollider2D& car = Car({0, 0, 0}, 90);
+    engine::BoxCollider2D& box = Box(0, {3, 10});
+    const HoldBoxContainment::EdgesCrossed e =
+        HoldBoxContainment::CrossedEdges(car.points(), car.transform(), box.transform(), box.size);
+    EXPECT_TRUE(e.overlaps);
+    EXPECT_TRUE(e.left && e.right);
+    EXPECT_FALSE(e.top || e.bottom);
+}
+
+}  // namespace
