@@ -245,14 +245,13 @@ void PathOutline(std::string_view d, Outline& o) {
     while (i < d.size()) {
         while (i < d.size() && (IsSpace(d[i]) || d[i] == ',')) ++i;
         if (i >= d.size()) break;
+        // Every round reads something or skips a character, so no text makes it go round for ever.
+        const size_t roundStart = i;
         if (std::isalpha(static_cast<unsigned char>(d[i]))) command = d[i++];
         n.clear();
-        const size_t before = i;
         ReadNumbers(d, i, n, 1u << 20);
-        if (i == before && !(command == 'z' || command == 'Z')) {
-            ++i;
-            continue;
-        }
+        if (i == roundStart) ++i;
+        if (n.empty() && !(command == 'z' || command == 'Z')) continue;
         const bool rel = std::islower(static_cast<unsigned char>(command)) != 0;
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
         auto lineTo = [&](double nx, double ny) {

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  3, 2, 0, 1},
         ScanCase{"viewBox",
                  Svg(R"(<rect x="10" y="10" width="10" height="10"/>)", R"(viewBox="10 10 20 20" width="5")"), 2, 2, 0, 0.25},
+        // A stray character after a close (found by fuzzing) ends the walk like any other text.
+        ScanCase{"strayAfterClose", Svg(R"(<path d="M0 0 L10 0 Z~~ L5 5 z~"/>)"), 2, 2, 0, 0},
         // Comments and the prolog are not elements.
         ScanCase{"prolog", "<?xml version=\"1.0\"?><!-- a <rect> --><!DOCTYPE svg>" + Svg("<g/>"), 2, 2, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
