@@ -174,6 +174,17 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
         return nullptr;
     }
     ++rasterisations_;
+    // The rasteriser reads the picture's shape itself and may disagree with the header that sized
+    // the request (a damaged height): past the largest texture it is refused like any oversized
+    // picture, not tried again on every draw.
+    if (surface->w > maxTexturePx_ || surface->h > maxTexturePx_) {
+        const std::string size = std::to_string(surface->w) + "x" + std::to_string(surface->h);
+        SDL_FreeSurface(surface);
+        MarkBroken(sprite, source,
+                   "comes out " + size + " pixels, more than the " + std::to_string(maxTexturePx_) + "x" +
+                       std::to_string(maxTexturePx_) + " a sprite may be");
+        return nullptr;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);

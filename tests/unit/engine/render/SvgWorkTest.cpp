@@ -166,3 +166,23 @@ TEST_F(SvgSpriteTest, HostilePicturesDrawAPlaceholderWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged height (found by fuzzing) makes the header read the picture 120 times wider than
+// the rasteriser does: what comes out past the largest texture is refused once, not made again
+// on every draw.
+TEST_F(SvgSpriteTest, APictureThatComesOutTooLargeIsRefusedOnce) {
+    std::ifstream in(std::string(DS_SOURCE_DIR) + "/tests/fuzz/corpus/SvgRaster/regression_height_misread.svg",
+                     std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const engine::Sprite sprite = WriteSprite("misread", text.str(), 120.0f);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) Frame([&](engine::Renderer& r) { r.DrawSprite(sprite, Rect(50, 40, 150, 60)); });
+    EXPECT_EQ(log.CountWith("comes out"), 1u);
+    EXPECT_EQ(renderer_->stats().spriteRasterisations, 1u);
+    EXPECT_TRUE(Near(renderer_->ReadPixel(100, 50), kMagenta));
+}
+
+}  // namespace
