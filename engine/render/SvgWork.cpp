@@ -382,32 +382,26 @@ std::string Count(double v) {
 
 }  // namespace
 
+// The text is read the way the rasteriser's own reader does, so that what is counted is what it
+// draws: a tag runs from '<' to the next '>' (a comment or a quoted '>' ends there too), tags
+// starting with '!' or '?' are skipped, only <g> opens a group whose paint its shapes inherit
+// (until </g>), and the paint given on <svg> holds for everything after it.
 SvgWork SvgWork::Scan(std::string_view text) {
     SvgWork work;
-    std::vector<Context> stack{Context{}};
+    std::vector<Context> groups{Context{}};
     std::array<double, 4> box{0, 0, 1, 1};
     bool haveBox = false;
+    int depth = 0;
     size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(pos);
-        size_t end;
-        if (rest.starts_with("<!--")) {
-            end = text.find("-->", pos);
-            pos = end == std::string_view::npos ? text.size() : end + 3;
-            continue;
-        }
-        if (rest.starts_with("<![CDATA[")) {
-            end = text.find("]]>", pos);
-            pos = end == std::string_view::npos ? text.size() : end + 3;
-            continue;
-        }
-        end = text.find('>', pos);
+        const size_t end = text.find('>', pos);
         if (end == std::string_view::npos) break;
         const std::string_view inner = text.substr(pos + 1, end - pos - 1);
         pos = end + 1;
         if (inner.empty() || inner[0] == '?' || inner[0] == '!') continue;
         if (inner[0] == '/') {
-            if (stack.size() > 1) stack.pop_back();
+            depth = std::max(0, depth - 1);
+            if (Trim(inner.substr(1)) == "g" && groups.size() > 1) groups.pop_back();
             continue;
         }
         const bool selfClosing = inner.back() == '/';
@@ -419,37 +413,43 @@ SvgWork SvgWork::Scan(std::string_view text) {
         ReadAttributes(body.substr(nameEnd), tag);
         // Past the cap the answer is known: the rest need not be read.
         if (++work.elements > kMaxElements) break;
-        work.depth = std::max(work.depth, static_cast<int>(stack.size()));
-        if (!haveBox && tag.name == "svg") {
-            box = PictureBox(tag);
+        work.depth = std::max(work.depth, depth + 1);
+        if (!selfClosing) ++depth;
+        if (tag.name == "svg") {
+            if (!haveBox) box = PictureBox(tag);
             haveBox = true;
+            Inherit(tag, groups.back());
+            continue;
         }
-        Context ctx = stack.back();
+        if (tag.name == "g") {
+            Context ctx = groups.back();
+            Inherit(tag, ctx);
+            if (!selfClosing) groups.push_back(ctx);
+            continue;
+        }
+        if (!IsShape(tag.name)) continue;
+        Context ctx = groups.back();
         Inherit(tag, ctx);
-        if (IsShape(tag.name)) {
-            const Outline o = ShapeOutline(tag);
-            if (ctx.stroke && ctx.dashPeriod > 0) work.dashes += o.length / ctx.dashPeriod * ctx.dashEntries;
-            if (!o.empty()) {
-                // The box in the picture's units, then the share of the picture it covers.
-                const double pad = ctx.stroke ? ctx.strokeWidth / 2 : 0;
-                double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-                for (auto [cx, cy] : {std::pair{o.minX - pad, o.minY - pad}, std::pair{o.maxX + pad, o.minY - pad},
-                                      std::pair{o.minX - pad, o.maxY + pad}, std::pair{o.maxX + pad, o.maxY + pad}}) {
-                    const auto p = ctx.transform.Apply(cx, cy);
-                    minX = std::min(minX, p[0]);
-                    maxX = std::max(maxX, p[0]);
-                    minY = std::min(minY, p[1]);
-                    maxY = std::max(maxY, p[1]);
-                }
-                const double w = std::min(maxX, box[0] + box[2]) - std::max(minX, box[0]);
-                const double h = std::min(maxY, box[1] + box[3]) - std::max(minY, box[1]);
-                const double share = w > 0 && h > 0 ? std::min(1.0, w * h / (box[2] * box[3])) : 0.0;
-                const int passes = (ctx.fill ? 1 : 0) + (ctx.stroke ? 1 : 0);
-                work.passes += static_cast<size_t>(passes);
-                if (std::isfinite(share)) work.coverage += share * passes;
-            }
+        const Outline o = ShapeOutline(tag);
+        if (ctx.stroke && ctx.dashPeriod > 0) work.dashes += o.length / ctx.dashPeriod * ctx.dashEntries;
+        if (o.empty()) continue;
+        // The box in the picture's units, then the share of the picture it covers.
+        const double pad = ctx.stroke ? ctx.strokeWidth / 2 : 0;
+        double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (auto [cx, cy] : {std::pair{o.minX - pad, o.minY - pad}, std::pair{o.maxX + pad, o.minY - pad},
+                              std::pair{o.minX - pad, o.maxY + pad}, std::pair{o.maxX + pad, o.maxY + pad}}) {
+            const auto p = ctx.transform.Apply(cx, cy);
+            minX = std::min(minX, p[0]);
+            maxX = std::max(maxX, p[0]);
+            minY = std::min(minY, p[1]);
+            maxY = std::max(maxY, p[1]);
         }
-        if (!selfClosing) stack.push_back(ctx);
+        const double w = std::min(maxX, box[0] + box[2]) - std::max(minX, box[0]);
+        const double h = std::min(maxY, box[1] + box[3]) - std::max(minY, box[1]);
+        const double share = w > 0 && h > 0 ? std::min(1.0, w * h / (box[2] * box[3])) : 0.0;
+        const int passes = (ctx.fill ? 1 : 0) + (ctx.stroke ? 1 : 0);
+        work.passes += static_cast<size_t>(passes);
+        if (std::isfinite(share)) work.coverage += share * passes;
     }
     return work;
 }

@@ -71,8 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                  Svg(R"(<rect x="10" y="10" width="10" height="10"/>)", R"(viewBox="10 10 20 20" width="5")"), 2, 2, 0, 0.25},
         // A stray character after a close (found by fuzzing) ends the walk like any other text.
         ScanCase{"strayAfterClose", Svg(R"(<path d="M0 0 L10 0 Z~~ L5 5 z~"/>)"), 2, 2, 0, 0},
-        // Comments and the prolog are not elements.
-        ScanCase{"prolog", "<?xml version=\"1.0\"?><!-- a <rect> --><!DOCTYPE svg>" + Svg("<g/>"), 2, 2, 0, 0}),
+        // The prolog and comments are not elements, but as for the rasteriser a comment ends at
+        // its first '>'.
+        ScanCase{"prolog", "<?xml version=\"1.0\"?><!-- a --><!DOCTYPE svg>" + Svg("<g/>"), 2, 2, 0, 0},
+        ScanCase{"commentEndsAtItsFirstBracket", Svg(R"(<!-- > <rect width="100" height="100"/> -->)"), 2, 2, 0, 1},
+        // Paint given on the picture itself holds for every shape (found by fuzzing), and only a
+        // group's closing tag ends what the group gave.
+        ScanCase{"paintOnThePicture",
+                 Svg(R"(<line x2="100" stroke="#000"/>)", R"(width="100" height="100" stroke-dasharray="1 1")"), 2, 2,
+                 100, 0.01},
+        ScanCase{"onlyGroupsEndTheirPaint",
+                 Svg(R"(<g stroke="#000" stroke-dasharray="1 1"><defs></defs><line x2="100"/></g><line x2="100"/>)"),
+                 5, 3, 100, 0.01}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The two pictures that froze the game: 130 bytes of hundred-thousandth dashes, and 280,000
