@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/video/VideoPlayer.h"
@@ -12,26 +10,16 @@
 #include "game/scenes/SceneRegistry.h"
 
 namespace app {
-namespace {
 
-// The learning aids' files lie beside the preference file. When that "file" is a device or a
-// pipe (the null device, say), there is no folder of the player's to write into: the aids then
-// keep their values in memory only and create nothing (the preference store has said why).
-std::string LearningFilePath(const std::string& prefsPath, std::string (*beside)(const std::string&)) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(prefsPath, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return "";
-    return beside(prefsPath);
-}
-
-}  // namespace
+using FileKind = engine::PlayerFiles::Kind;
 
 GameSession::GameSession(const Config& config)
     : config_(config),
       data_(config.dataDir),
-      prefs_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
-      progress_(LearningFilePath(prefs_.path(), game::ProgressBook::PathBeside)),
-      learning_(LearningFilePath(prefs_.path(), game::LearningSettings::PathBeside)),
+      files_(config.prefsFile.empty() ? engine::PreferenceStore::DefaultPath() : config.prefsFile),
+      prefs_(files_.givenPreferences()),
+      progress_(files_.path(FileKind::Progress)),
+      learning_(files_.path(FileKind::LearningSettings)),
       settings_(engine::ServiceSettings::Load(config.servicesFile.empty() ? config.dataDir + "/services.json"
                                                                           : config.servicesFile)) {
     platform_.SetKind(config.platform);
@@ -43,14 +31,18 @@ GameSession::GameSession(const Config& config)
     engine_.SetService<engine::PreferenceStore>(&prefs_);
     engine_.SetService<game::ProgressBook>(&progress_);
     engine_.SetService<game::LearningSettings>(&learning_);
+    engine_.SetService<game::SettingsStore>(&learning_.store());
+    // Older games kept the key list's flag among the preferences.
+    learning_.store().TakeOver(prefs_, game::SettingsStore::kKeyLegend);
     engine_.SetService<game::DriveArchive>(&drives_);
     engine_.SetService<engine::Platform>(&platform_);
     engine_.SetService<engine::Input>(&input_);
+    engine_.SetService<game::LaunchOptions>(&launch_);
     engine_.SetService<engine::ServiceSettings>(&settings_);
     // The house-ad and consent services answer between frames; their texts are the game's.
     ads_ = std::make_unique<engine::AdService>(engine_, settings_, game::ServiceTexts());
-    consent_ = std::make_unique<engine::ConsentService>(
-        engine_, settings_, engine::ConsentService::StatePathBeside(prefs_.path()), game::ServiceTexts());
+    consent_ = std::make_unique<engine::ConsentService>(engine_, settings_, files_.path(FileKind::Consent),
+                                                        game::ServiceTexts());
     engine_.SetService<engine::AdService>(ads_.get());
     engine_.SetService<engine::ConsentService>(consent_.get());
 
@@ -107,9 +99,8 @@ bool GameSession::Start(const std::string& firstScene, std::optional<std::string
         engine::Log::Error("no scene named \"" + firstScene + "\"");
         return false;
     }
-    game::LaunchOptions& launch = game::LaunchOptions::Get();
-    launch.firstScene = firstScene;
-    launch.stage = std::move(stage);
+    launch_.firstScene = firstScene;
+    launch_.stage = std::move(stage);
     return engine_.scenes().LoadSceneNow(game::kStartSceneName);
 }
 

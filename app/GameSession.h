@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/AdService.h"
@@ -18,6 +19,7 @@
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameManager/LaunchOptions.h"
 #include "game/Learning/DriveRecord.h"
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
@@ -69,6 +71,7 @@ public:
     engine::Input& input() { return input_; }
     engine::Platform& platform() { return platform_; }
     engine::PreferenceStore& prefs() { return prefs_; }
+    const engine::PlayerFiles& files() const { return files_; }
     game::ProgressBook& progress() { return progress_; }
     game::LearningSettings& learningSettings() { return learning_; }
     game::DriveArchive& drives() { return drives_; }
@@ -82,6 +85,8 @@ private:
     Config config_;
     engine::Engine engine_;
     engine::DataFolder data_;
+    // Where every file of the player's lies, beside the preference file.
+    engine::PlayerFiles files_;
     engine::PreferenceStore prefs_;
     // The learning aids' own files beside the preferences, and this run's recorded drives.
     game::ProgressBook progress_;
@@ -89,6 +94,8 @@ private:
     game::DriveArchive drives_;
     engine::Platform platform_;
     engine::Input input_;
+    // Where the start scene leads, as Start was told.
+    game::LaunchOptions launch_;
     engine::ServiceSettings settings_;
     std::unique_ptr<engine::AdService> ads_;
     std::unique_ptr<engine::ConsentService> consent_;

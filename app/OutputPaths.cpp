@@ -33,6 +33,19 @@ bool Within(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
+std::optional<std::string> OutputPaths::CheckPreferencePath(const engine::PlayerFiles& files) {
+    const std::string& prefs = files.givenPreferences();
+    if (auto owner = files.Owner(prefs, engine::PlayerFiles::Kind::Preferences)) {
+        return "--prefs " + prefs + " is " + *owner +
+               " kept beside it; choose another name for the preference file";
+    }
+    return std::nullopt;
+}
+
+void OutputPaths::AddPlayerFiles(const engine::PlayerFiles& files) {
+    playerFiles_ = files;
+}
+
 void OutputPaths::AddInputFile(const std::string& what, const std::string& path) {
     if (!path.empty()) inputs_.push_back({what, path, false});
 }
@@ -42,6 +55,12 @@ void OutputPaths::AddInputFolder(const std::string& what, const std::string& pat
 }
 
 std::optional<std::string> OutputPaths::Check(const std::string& option, const std::string& output) const {
+    if (playerFiles_) {
+        if (auto owner = playerFiles_->Owner(output)) {
+            return option + " " + output + " is " + *owner + ", one of the player's files kept with " +
+                   playerFiles_->givenPreferences() + "; choose another file";
+        }
+    }
     for (const Input& input : inputs_) {
         if (input.folder ? Within(RealLocation(output), RealLocation(input.path))
                          : SameFile(output, input.path)) {

@@ -124,7 +124,9 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(const std::string& jsonText, std
             if (!keyOf("keyup")) return bad("unknown key in \"keyup\"");
         }
         if (e.contains("mousedown") || e.contains("mouseup")) {
-            ++actions;
+            // Each of the two is an action of its own: an event with both has two.
+            actions += (e.contains("mousedown") ? 1 : 0) + (e.contains("mouseup") ? 1 : 0);
+            if (actions != 1) return bad("needs exactly one action");
             const bool down = e.contains("mousedown");
             const auto& v = e[down ? "mousedown" : "mouseup"];
             ev.kind = down ? Event::Kind::MouseDown : Event::Kind::MouseUp;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -101,29 +102,16 @@ bool WriteStateDump(engine::Engine& eng, const std::string& path) {
         // /dev/null, a FIFO, a terminal: written as it is; a temp file and a rename would replace it.
         std::ofstream out(path, std::ios::binary);
         out << DumpState(eng).dump(1) << "\n";
+        // What is still buffered fails only when it is flushed (/dev/full takes nothing).
+        out.flush();
         if (!out) engine::Log::Warning("cannot write state dump " + path);
         return static_cast<bool>(out);
     }
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            engine::Log::Warning("cannot write state dump " + path);
-            return false;
-        }
-        out << DumpState(eng).dump(1) << "\n";
-        if (!out) {
-            engine::Log::Warning("cannot write state dump " + path);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        engine::Log::Warning("cannot write state dump " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
+    // A reader never sees half a dump, and a full disk is a failed dump, not a short one.
+    const engine::AtomicFile::Written written =
+        engine::AtomicFile(path).Write(DumpState(eng).dump(1) + "\n", /*makeFolder=*/false);
+    if (!written.ok) engine::Log::Warning("cannot write state dump " + path + ": " + written.error);
+    return written.ok;
 }
 
 std::optional<engine::Vec2> ScreenPointOf(engine::Engine& eng, const std::string& nameOrPath) {

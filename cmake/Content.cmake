@@ -35,7 +35,10 @@ add_executable(make_lecture_clips ${CMAKE_SOURCE_DIR}/tools/lectureclips/Lecture
 target_link_libraries(make_lecture_clips PRIVATE ds_warnings app_lib)
 file(GLOB ds_clip_tool_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/lectureclips/*)
 file(GLOB ds_clip_sprites CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sprites/*)
-file(GLOB ds_clip_autopilot CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/StageGame/Autopilot/*)
+# The autopilot plans with the car's own laws, which live beside the car and the game state.
+file(GLOB ds_clip_autopilot CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/StageGame/Autopilot/*
+     ${CMAKE_SOURCE_DIR}/game/StageGame/CarMotion/CarModel.* ${CMAKE_SOURCE_DIR}/game/StageGame/CarMotion/CarGeometry.h
+     ${CMAKE_SOURCE_DIR}/game/GameManager/SpeedLaw.*)
 set(ds_clip_outputs)
 foreach(lesson "1_1:2" "1_2:3" "2_1:1" "2_2:1" "2_3:1" "2_4:1" "3_1:3" "3_2:2" "3_3:3" "3_4:1" "3_5:3" "3_6:3")
   string(REPLACE ":" ";" parts ${lesson})

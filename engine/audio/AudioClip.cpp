@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -50,8 +51,15 @@ uint32_t LittleEndian(const unsigned char* p, int bytes) {
 // declaredSize, availableSize)` for each until it returns false.
 template <typename Visit>
 bool WalkWavChunks(std::string_view bytes, Visit visit) {
-    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return false;
-    size_t at = 12;
+    // SDL also reads a file that begins at "WAVE", its RIFF header missing.
+    size_t at = 0;
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
+        at = 12;
+    } else if (bytes.substr(0, 4) == "WAVE") {
+        at = 4;
+    } else {
+        return false;
+    }
     while (at + 8 <= bytes.size()) {
         const auto* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
         const uint32_t size = LittleEndian(header + 4, 4);
@@ -97,10 +105,35 @@ std::string FormatProblem(std::string_view bytes) {
     return problem;
 }
 
+// SDL allocates the size a format or data chunk declares before it reads the chunk: a file of
+// 200 bytes declaring 4 GB would cost 4 GB. A chunk that claims more than the file holds is a
+// cut-off file, refused here (`problem` says why); an open-ended data chunk is given, in `copy`,
+// the size really there. The bytes SDL may read are returned.
+std::string_view WithSizesThatFit(std::string_view bytes, std::string& copy, std::string& problem) {
+    std::string_view result = bytes;
+    WalkWavChunks(bytes, [&](std::string_view id, std::string_view data, uint32_t size) {
+        if (id != "fmt " && id != "data") return true;
+        if (size <= data.size()) return id != "data";
+        if (id == "data" && size == 0xFFFFFFFFu) {
+            copy.assign(bytes);
+            const auto field = static_cast<size_t>(data.data() - bytes.data()) - 4;
+            const auto real = static_cast<uint32_t>(data.size());
+            for (size_t i = 0; i < 4; ++i) copy[field + i] = static_cast<char>(real >> (8 * i));
+            result = copy;
+        } else {
+            problem = std::string("it is cut off: its ") + (id == "data" ? "data" : "format") +
+                      " chunk declares " + std::to_string(size) + " bytes, and " +
+                      std::to_string(data.size()) + " follow";
+        }
+        return false;
+    });
+    return result;
+}
+
 // SDL plays whatever is left of a cut-off WAV by default. For us a cut-off file is damaged
 // content that must be reported, not a shorter sound, so loads are strict (the RIFF size is
 // still ignored, as some tools leave it wrong); only an open-ended data chunk is read to the end.
-bool LoadWholeWav(std::string_view bytes, SDL_AudioSpec* spec, Uint8** wav, Uint32* wavBytes) {
+bool LoadWholeWav(std::string_view bytes, bool openEnded, SDL_AudioSpec* spec, Uint8** wav, Uint32* wavBytes) {
     auto load = [&] {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         return SDL_LoadWAV_RW(rw, 1, spec, wav, wavBytes) != nullptr;
@@ -109,7 +142,7 @@ bool LoadWholeWav(std::string_view bytes, SDL_AudioSpec* spec, Uint8** wav, Uint
         ScopedWavTruncation strict("strict");
         if (load()) return true;
     }
-    if (!HasOpenEndedDataChunk(bytes)) return false;
+    if (!openEnded) return false;
     ScopedWavTruncation toTheEnd("dropframe");
     return load();
 }
@@ -141,10 +174,17 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
         WarnCannotLoad(path, "it has " + problem);
         return nullptr;
     }
+    std::string sized;
+    std::string cutOff;
+    const std::string_view forSdl = WithSizesThatFit(bytes, sized, cutOff);
+    if (!cutOff.empty()) {
+        WarnCannotLoad(path, cutOff);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    if (!LoadWholeWav(bytes, &spec, &wav, &wavBytes)) {
+    if (!LoadWholeWav(forSdl, HasOpenEndedDataChunk(bytes), &spec, &wav, &wavBytes)) {
         WarnCannotLoad(path, SDL_GetError());
         return nullptr;
     }
@@ -182,7 +222,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
         const size_t bytesOut = built == 0 ? wavBytes : static_cast<size_t>(cvt.len_cvt);
         if (converted) {
             samples.resize(bytesOut / sizeof(float));
-            std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
+            // Fewer bytes out than one sample leave nothing to copy (and no buffer to copy into).
+            if (!samples.empty()) std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
         }
     }
     const std::string conversionError = converted ? "" : SDL_GetError();
@@ -196,6 +237,12 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
     samples.resize(samples.size() - samples.size() % kChannels);
     if (samples.empty()) {
         WarnCannotLoad(path, "it holds no samples");
+        return nullptr;
+    }
+    // A float file can hold NaN or infinity: mixed in, one such sample would turn every sound
+    // playing with it into noise.
+    if (!std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v); })) {
+        WarnCannotLoad(path, "it holds samples that are not finite numbers");
         return nullptr;
     }
     return FromSamples(std::move(name), std::move(samples));

@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -10,6 +13,8 @@ namespace {
 struct LogState {
     std::mutex mutex;
     FILE* file = nullptr;
+    // Why the file stopped taking lines; empty while it takes them.
+    std::string fileError;
     bool toStderr = true;
     int nextSinkId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
@@ -73,8 +78,14 @@ void Log::Write(Level level, std::string_view text) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
         }
         if (s.file) {
-            std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
-            std::fflush(s.file);
+            const int n =
+                std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
+            if (n < 0 || std::fflush(s.file) != 0) {
+                // Said once, when the log file is closed, rather than tried again on every line.
+                s.fileError = std::strerror(errno);
+                std::fclose(s.file);
+                s.file = nullptr;
+            }
         }
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
     }
@@ -92,14 +103,19 @@ bool Log::OpenFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = f;
+    s.fileError.clear();
     return true;
 }
 
-void Log::CloseFile() {
+bool Log::CloseFile(std::string* error) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    if (s.file && std::fclose(s.file) != 0) s.fileError = std::strerror(errno);
     s.file = nullptr;
+    const bool ok = s.fileError.empty();
+    if (error) *error = s.fileError;
+    s.fileError.clear();
+    return ok;
 }
 
 int Log::AddSink(Sink sink) {

@@ -26,8 +26,11 @@ public:
     static std::string OneLine(std::string_view text);
 
     // Also writes every later line to `path`; false (and a warning) when it cannot be opened.
+    // A line that cannot be written (a full disk) ends the writing to the file; CloseFile then
+    // tells why.
     static bool OpenFile(const std::string& path);
-    static void CloseFile();
+    // False, with the reason in `error`, when a line could not be written to the file.
+    static bool CloseFile(std::string* error = nullptr);
 
     // Sinks see every line after they are added; the returned id removes the sink.
     static int AddSink(Sink sink);

@@ -77,5 +77,11 @@ inline constexpr float Clamp(float v, float lo, float hi) {
 inline constexpr float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }
+// `value` stepped towards `goal` by at most `maxStep`, never past it.
+inline constexpr float MoveTowards(float value, float goal, float maxStep) {
+    if (value < goal) return value + maxStep < goal ? value + maxStep : goal;
+    if (value > goal) return value - maxStep > goal ? value - maxStep : goal;
+    return value;
+}
 
 }  // namespace engine

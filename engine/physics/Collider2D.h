@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     bool isTrigger = false;
     // Where the shape sits in the object's own space; scaled with the object.
     Vec2 offset{};
+    // What the shape stands for, in its owner's own terms (0: nothing said). The physics never
+    // reads it; it travels with the collider to whoever the shape touches (Collision2D::collider),
+    // so that a game can tell its pieces apart without reading their names.
+    std::uint32_t userData = 0;
 
     // World-space upright bounds of the shape as placed now, from the transform (so right before
     // the first physics step too). Nothing while the object is inactive or the collider disabled.

@@ -1,44 +1,18 @@
 #include "engine/platform/PreferenceStore.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/InputFile.h"
+#include "engine/platform/PlayerFiles.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
-
-const char* const kTempMarker = ".tmp";
-
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
-std::string DirectoryOf(const std::string& path) {
-    fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-// The temp file carries the writer's pid, so two processes never share one and a leftover
-// can be told apart from the file of a writer that is still running.
-std::string TempPathFor(const std::string& path) {
-    return path + kTempMarker + std::to_string(static_cast<long>(::getpid()));
-}
 
 bool ParseWholeInt(const std::string& text, int& out) {
     const char* begin = text.data();
@@ -63,37 +37,9 @@ std::string ValidUtf8(const std::string& text, const std::string& what) {
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The file a path finally names: links followed (relative targets against the link's folder),
-// as far as they go. The store reads and replaces that file, so a link stays a link.
-std::string FollowLinks(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::error_code ec;
-        fs::path target = fs::read_symlink(path, ec);
-        if (ec) return path;
-        if (target.is_relative()) target = fs::path(path).parent_path() / target;
-        path = target.lexically_normal().string();
-    }
-    return path;  // a loop of links: opening it fails and says so
-}
-
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::string path) : path_(path.empty() ? path : FollowLinks(path)) {
+PreferenceStore::PreferenceStore(std::string path) : file_(path), path_(file_.path()) {
     // No path: a store that lives in memory only, for a run that has nowhere to keep it.
     if (path_.empty()) return;
     if (path_ != path) Log::Info("preferences file " + path + " is a link to " + path_);
@@ -104,20 +50,20 @@ std::string PreferenceStore::DefaultPath() {
     char* base = SDL_GetPrefPath("drivingschool", "drivingschool");
     if (!base) {
         Log::Warning(std::string("no per-user data directory (") + SDL_GetError() +
-                     "); preferences go to ./prefs.json");
-        return "./prefs.json";
+                     "); preferences go to ./" + PlayerFiles::kDefaultPreferencesName);
+        return std::string("./") + PlayerFiles::kDefaultPreferencesName;
     }
-    std::string result = std::string(base) + "prefs.json";
+    std::string result = std::string(base) + PlayerFiles::kDefaultPreferencesName;
     SDL_free(base);
     return result;
 }
 
 void PreferenceStore::Load() {
-    RemoveLeftoverTempFiles();
+    file_.RemoveLeftovers();
 
     std::string error;
     InputFile::Failure failure = InputFile::Failure::None;
-    std::optional<std::string> bytes = InputFile::Read(path_, kMaxFileBytes, error, failure);
+    std::optional<std::string> bytes = file_.Read(kMaxFileBytes, error, failure);
     switch (failure) {
         case InputFile::Failure::None:
             break;
@@ -174,53 +120,24 @@ void PreferenceStore::Load() {
     }
 }
 
-void PreferenceStore::RemoveLeftoverTempFiles() const {
-    const std::string prefix = fs::path(path_).filename().string() + kTempMarker;
-    std::error_code ec;
-    fs::directory_iterator it(DirectoryOf(path_), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::string digits = name.substr(prefix.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        long pid = 0;
-        auto [ptr, parseError] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-        (void)ptr;
-        // A writer that is still running owns its temp file; only a dead one's is a leftover.
-        bool ownerGone = parseError != std::errc() || pid <= 0 || pid == ::getpid() ||
-                         (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (!ownerGone) continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);
-    }
-}
-
 bool PreferenceStore::SetAside(const std::string& reason) {
     setAsideReason_ = reason;
-    struct stat own {};
-    if (::lstat(path_.c_str(), &own) == 0 && !S_ISREG(own.st_mode)) {
-        // Only a regular file is ever moved; whatever stands there now is left alone.
+    const AtomicFile::SetAsideResult moved = file_.SetAside();
+    if (moved.notRegular) {
         refused_ = true;
         setAsidePending_ = false;
-        Log::Warning("preferences file " + path_ + " is " + InputFile::KindName(own.st_mode) +
-                     ", not a regular file; it is left alone and the settings are kept in memory only");
+        Log::Warning("preferences file " + path_ + " " + moved.error +
+                     "; it is left alone and the settings are kept in memory only");
         return false;
     }
-    std::string aside = path_ + ".damaged";
-    for (int n = 1; n <= 10000; ++n) {
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) != 0 && errno == ENOENT) break;
-        aside = path_ + ".damaged." + std::to_string(n);
-    }
-    if (::rename(path_.c_str(), aside.c_str()) != 0) {
-        int err = errno;
+    if (moved.aside.empty()) {
         setAsidePending_ = true;
-        Log::Warning("preferences file " + path_ + " " + reason + " and cannot be moved to " + aside + " (" +
-                     ErrnoText(err) + "); starting with defaults, the file is left as it is");
+        Log::Warning("preferences file " + path_ + " " + reason + " and " + moved.error +
+                     "; starting with defaults, the file is left as it is");
         return false;
     }
     setAsidePending_ = false;
-    Log::Warning("preferences file " + path_ + " " + reason + "; moved to " + aside +
+    Log::Warning("preferences file " + path_ + " " + reason + "; moved to " + moved.aside +
                  "; starting with defaults");
     return true;
 }
@@ -253,6 +170,19 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
     Store(ValidUtf8(key, "a key"), value);
 }
 
+void PreferenceStore::SetInts(const std::vector<std::pair<std::string, int>>& values) {
+    bool changed = unsaved_;
+    for (const auto& [key, value] : values) {
+        auto [it, added] = values_.try_emplace(ValidUtf8(key, "a key"), value);
+        if (!added && it->second != Value(value)) {
+            it->second = value;
+            changed = true;
+        }
+        changed = changed || added;
+    }
+    if (changed) WriteFile();
+}
+
 void PreferenceStore::DeleteKey(const std::string& key) {
     auto it = values_.find(key);
     if (it == values_.end() && !unsaved_) return;
@@ -280,8 +210,11 @@ bool PreferenceStore::WriteFile() {
     auto fail = [this](const std::string& why) {
         ++failedWrites_;
         unsaved_ = true;
-        Log::Warning("cannot write preferences file " + path_ + ": " + why +
-                     "; the change is kept in memory only");
+        // Every later change tries again; one line says so, not one per try.
+        if (!failureLogged_)
+            Log::Warning("cannot write preferences file " + path_ + ": " + why +
+                         "; changes are kept in memory only until a write succeeds");
+        failureLogged_ = true;
         return false;
     };
 
@@ -295,50 +228,15 @@ bool PreferenceStore::WriteFile() {
         return fail("its earlier content could not be moved aside");
     }
 
-    std::error_code ec;
-    fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec) return fail(ec.message());
-    }
-
-    const std::string bytes = ToJson().dump(2) + "\n";
-    const std::string temp = TempPathFor(path_);
-    // Unbuffered writes to the descriptor: nothing waits in a user-space buffer, so fsync alone
-    // puts the bytes on disk before the rename makes them the file.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(ErrnoText(errno));
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(ErrnoText(err));
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail(ErrnoText(err));
-    }
-    if (struct stat now{}; ::lstat(path_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-        // Something else took the file's place since the start; it is not ours to replace.
-        ::unlink(temp.c_str());
-        refused_ = true;
-        return fail(std::string("it is now ") + InputFile::KindName(now.st_mode) + ", not a regular file");
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return fail(ErrnoText(err));
+    const AtomicFile::Written written = file_.Write(ToJson().dump(2) + "\n");
+    if (!written.ok) {
+        if (written.notRegular) refused_ = true;
+        return fail(written.error);
     }
     unsaved_ = false;
-
-    // Without this the rename itself may not survive a power cut. The value is already in the
-    // file, so a failure here is worth a warning but not a failed write.
-    int dirFd = ::open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
-        Log::Warning("preferences file " + path_ + ": cannot sync its directory (" + ErrnoText(errno) + ")");
-    }
-    if (dirFd >= 0) ::close(dirFd);
+    if (failureLogged_) Log::Info("preferences file " + path_ + " is written again");
+    failureLogged_ = false;
+    if (!written.warning.empty()) Log::Warning("preferences file " + path_ + ": " + written.warning);
     return true;
 }
 

@@ -3,14 +3,19 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace engine {
 
 // The player's settings and counters, kept in one small JSON file (key to string or integer).
-// Every change is written at once and atomically, so a crash or a kill at any moment leaves the
-// old or the new file, never a damaged one. Bad content and I/O errors are logged and survived:
-// nothing here throws. Main thread only.
+// Every change is written at once through an AtomicFile, so a crash or a kill at any moment leaves
+// the old or the new file, never a damaged one. Bad content and I/O errors are logged and
+// survived (a write that keeps failing is said once, not on every change): nothing here throws.
+// Main thread only.
 //
 // The file is only ever read, set aside or replaced when it is a regular file: a symlink is
 // followed to its target (which is then the file read and replaced), and anything else (a device,
@@ -35,6 +40,9 @@ public:
 
     void SetString(const std::string& key, const std::string& value);
     void SetInt(const std::string& key, int value);
+    // Several integers in one write: values that belong together (a count and the time it
+    // goes with) are on disk all or none, whenever the program is stopped.
+    void SetInts(const std::vector<std::pair<std::string, int>>& values);
     void DeleteKey(const std::string& key);
 
     // Every key with its value (string or integer), for state dumps.
@@ -50,11 +58,11 @@ private:
     using Value = std::variant<std::string, int>;
 
     void Load();
-    void RemoveLeftoverTempFiles() const;
     bool SetAside(const std::string& reason);
     void Store(const std::string& key, Value value);
     bool WriteFile();
 
+    AtomicFile file_;
     std::string path_;
     std::map<std::string, Value> values_;
     int failedWrites_ = 0;
@@ -65,6 +73,8 @@ private:
     bool setAsidePending_ = false;
     std::string setAsideReason_;
     bool refused_ = false;
+    // A failed write was reported; the next ones stay quiet until one succeeds.
+    bool failureLogged_ = false;
 };
 
 }  // namespace engine

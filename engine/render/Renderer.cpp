@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -811,8 +812,15 @@ bool Renderer::SaveScreenshot(const std::string& path) {
     } else {
         SDL_RenderFlush(m.sdl);
     }
-    const bool saved = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!saved) Log::Warning("cannot write screenshot " + path + ": " + IMG_GetError());
+    // The encoder does not look at what its writes return; closing the file flushes it and
+    // does, so a full disk or /dev/full is a failed screenshot, not a silent one.
+    SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+    std::string why = out ? "" : SDL_GetError();
+    if (out && IMG_SavePNG_RW(shot, out, 0) != 0) why = IMG_GetError();
+    errno = 0;
+    if (out && SDL_RWclose(out) != 0 && why.empty()) why = errno ? std::strerror(errno) : SDL_GetError();
+    const bool saved = why.empty();
+    if (!saved) Log::Warning("cannot write screenshot " + path + ": " + why);
     if (shot != m.surface) SDL_FreeSurface(shot);
     return saved;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/ConsentService.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -90,6 +91,8 @@ AdService::Fill AdService::Decide(const std::string& unitId, Format format) cons
         return f;
     }
     f.filled = true;
+    const ConsentService* consent = engine_.GetService<ConsentService>();
+    f.personalised = consent && consent->choice() == ConsentStateFile::Choice::Granted;
     f.creative = format == Format::Banner ? "ads/banner.svg" : "ads/interstitial.svg";
     return f;
 }

@@ -45,6 +45,9 @@ public:
         bool filled = false;
         LoadAdError error;
         std::string creative;  // for a filled unit
+        // The consent service's answer at the time of the request: a choice changed in the
+        // privacy options counts from the next request on.
+        bool personalised = false;
     };
     enum class Format { Banner, Interstitial };
     Fill Decide(const std::string& unitId, Format format) const;

@@ -48,8 +48,12 @@ using LoadAdError = AdError;
 struct ResponseInfo {
     std::string unitId;
     std::string creative;  // the house ad's image, relative to the data folder
+    // Whether the request could use the device's identifier: the player's consent as it stood
+    // when the request was made.
+    bool personalised = false;
     std::string ToString() const {
-        return "{unit: " + unitId + ", source: house ads, creative: " + creative + "}";
+        return "{unit: " + unitId + ", source: house ads, creative: " + creative +
+               ", personalised: " + (personalised ? "yes" : "no") + "}";
     }
 };
 

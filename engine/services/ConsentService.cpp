@@ -1,7 +1,5 @@
 #include "engine/services/ConsentService.h"
 
-#include <filesystem>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -27,11 +25,6 @@ ConsentService::~ConsentService() {
 ConsentService* ConsentService::Current() {
     Engine* e = Engine::TryCurrent();
     return e ? e->GetService<ConsentService>() : nullptr;
-}
-
-std::string ConsentService::StatePathBeside(const std::string& prefsPath) {
-    const std::filesystem::path parent = std::filesystem::path(prefsPath).parent_path();
-    return (parent.empty() ? std::filesystem::path("consent.json") : parent / "consent.json").string();
 }
 
 ServiceText ConsentService::Text(const std::string& key) const {

@@ -31,8 +31,6 @@ public:
     ConsentService& operator=(const ConsentService&) = delete;
 
     static ConsentService* Current();
-    // The record's place for a preference file: "consent.json" in the same folder.
-    static std::string StatePathBeside(const std::string& prefsPath);
 
     // Whether consent is required here; fails without a network or when the settings say so.
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, Callback onDone);

@@ -1,13 +1,5 @@
 #include "engine/services/ConsentStateFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonInput.h"
@@ -15,24 +7,6 @@
 #include "engine/platform/InputFile.h"
 
 namespace engine {
-namespace {
-
-namespace fs = std::filesystem;
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<ConsentStateFile::Choice> ConsentStateFile::Parse(std::string_view bytes) {
     std::string error;
@@ -55,13 +29,15 @@ std::string ConsentStateFile::Format(Choice choice) {
     return doc.dump(2) + "\n";
 }
 
-ConsentStateFile::ConsentStateFile(std::string path) : path_(std::move(path)) {}
+ConsentStateFile::ConsentStateFile(std::string path) : file_(path), path_(file_.path()) {}
 
 ConsentStateFile::Choice ConsentStateFile::Load() {
+    // Temporaries of a writer that was stopped mid-write are of no more use to anyone.
+    file_.RemoveLeftovers();
     std::string error;
     InputFile::Failure failure = InputFile::Failure::None;
     // Regular files only: a FIFO would block the start, a device is not ours to move aside.
-    std::optional<std::string> bytes = InputFile::Read(path_, kMaxFileBytes, error, failure);
+    std::optional<std::string> bytes = file_.Read(kMaxFileBytes, error, failure);
     switch (failure) {
         case InputFile::Failure::None:
             break;
@@ -84,19 +60,14 @@ ConsentStateFile::Choice ConsentStateFile::Load() {
 }
 
 void ConsentStateFile::SetAside(const std::string& reason) {
-    std::string aside = path_ + ".damaged";
-    for (int n = 1; n <= 1000; ++n) {
-        struct stat st {};
-        if (::lstat(aside.c_str(), &st) != 0 && errno == ENOENT) break;
-        aside = path_ + ".damaged." + std::to_string(n);
-    }
-    if (::rename(path_.c_str(), aside.c_str()) != 0) {
-        Log::Warning("consent record " + path_ + " " + reason + " and cannot be moved aside (" +
-                     std::strerror(errno) + "); consent counts as not given");
+    const AtomicFile::SetAsideResult moved = file_.SetAside();
+    if (moved.aside.empty()) {
+        Log::Warning("consent record " + path_ + " " + reason + " and " + moved.error +
+                     "; consent counts as not given");
         return;
     }
-    setAsidePath_ = aside;
-    Log::Warning("consent record " + path_ + " " + reason + "; moved to " + aside +
+    setAsidePath_ = moved.aside;
+    Log::Warning("consent record " + path_ + " " + reason + "; moved to " + moved.aside +
                  "; consent counts as not given");
 }
 
@@ -105,46 +76,19 @@ bool ConsentStateFile::Save(Choice choice) {
         Clear();
         return true;
     }
-    auto fail = [this](const std::string& why) {
-        Log::Warning("cannot write consent record " + path_ + ": " + why +
+    const AtomicFile::Written written = file_.Write(Format(choice));
+    if (!written.ok) {
+        Log::Warning("cannot write consent record " + path_ + ": " + written.error +
                      "; the answer holds for this run only");
         return false;
-    };
-    std::error_code ec;
-    const fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec) return fail(ec.message());
     }
-    if (struct stat st{}; ::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        return fail(std::string("it is ") + InputFile::KindName(st.st_mode) + ", not a regular file");
-    }
-    const std::string temp = path_ + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(std::strerror(errno));
-    if (!WriteAll(fd, Format(choice)) || ::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(std::strerror(err));
-    }
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(std::strerror(err));
-    }
-    const int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (!written.warning.empty()) Log::Warning("consent record " + path_ + ": " + written.warning);
     return true;
 }
 
 void ConsentStateFile::Clear() {
-    std::error_code ec;
-    fs::remove(path_, ec);
-    if (ec) Log::Warning("cannot remove consent record " + path_ + ": " + ec.message());
+    std::string error;
+    if (!file_.Remove(error)) Log::Warning("cannot remove consent record " + path_ + ": " + error);
 }
 
 }  // namespace engine

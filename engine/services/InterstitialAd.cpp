@@ -32,7 +32,9 @@ void InterstitialAd::Load(const std::string& unitId, const AdRequest&, LoadCallb
             onLoaded(nullptr, &fill.error);
             return;
         }
-        onLoaded(std::make_shared<InterstitialAd>(unitId, fill.creative), nullptr);
+        auto ad = std::make_shared<InterstitialAd>(unitId, fill.creative);
+        ad->response_.personalised = fill.personalised;
+        onLoaded(std::move(ad), nullptr);
     });
 }
 

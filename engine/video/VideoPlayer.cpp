@@ -197,12 +197,13 @@ void VideoPlayer::ClearLoopPointReachedHandlers() {
 Renderer::PixelImage VideoPlayer::picture() const {
     Renderer::PixelImage image;
     image.key = this;
-    if (!havePicture_ || picture_.argb.empty()) return image;
+    if (!havePicture_ || !picture_.pixels) return image;
     image.version = pictureVersion_;
     image.width = picture_.width;
     image.height = picture_.height;
-    image.pitch = picture_.width * 4;
-    image.pixels = reinterpret_cast<const uint8_t*>(picture_.argb.data());
+    // Rows are padded for the converter: the texture upload steps by the buffer's own pitch.
+    image.pitch = picture_.pitch;
+    image.pixels = picture_.pixels.get();
     return image;
 }
 

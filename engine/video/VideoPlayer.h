@@ -113,7 +113,6 @@ private:
     uint64_t pictureVersion_ = 0;
     uint64_t picturesShown_ = 0;
     bool warnedTrack_ = false;
-    bool warnedStall_ = false;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/ServiceSettings.h"
 #include "game/GameManager/LaunchOptions.h"
+#include "game/GameManager/SettingsStore.h"
 #include "game/Main/LanguageTable.h"
 
 namespace game {
@@ -29,7 +30,6 @@ constexpr const char* kFirstLecture = "first_lecture";
 constexpr const char* kSteeringWheelPosition = "steeringwheel_position";
 constexpr const char* kLanguage = "language";
 constexpr const char* kSoundMute = "sound_mute";
-constexpr const char* kKeyLegend = "key_legend";
 constexpr const char* kGdprConsent = "gdpr_consent";
 
 bool ParseBool(std::string text) {
@@ -99,7 +99,7 @@ void DataManager::Start() {
     engine::Platform::Current().SetFullScreen(true);
     auto& scenes = sceneObject().scene().manager();
     sceneLoadedHandlerId_ = scenes.AddSceneLoadedHandler([this](engine::Scene& s) { OnSceneLoaded(s); });
-    const LaunchOptions& launch = LaunchOptions::Get();
+    const LaunchOptions& launch = LaunchOptions::Current();
     if (launch.stage) satageNow = *launch.stage;
     scenes.LoadScene(launch.firstScene);
 }
@@ -241,11 +241,14 @@ void DataManager::SetSoundMute(const std::string& text) {
 std::string DataManager::GetSoundMute() const {
     return prefs().GetString(kSoundMute);
 }
+// Not a preference: the game's own settings file keeps it (none in tests of single components).
 void DataManager::SetKeyLegend(const std::string& text) {
-    prefs().SetString(kKeyLegend, text);
+    if (SettingsStore* settings = SettingsStore::Current())
+        settings->SetString(SettingsStore::kKeyLegend, text);
 }
 std::string DataManager::GetKeyLegend() const {
-    return prefs().GetString(kKeyLegend);
+    const SettingsStore* settings = SettingsStore::Current();
+    return settings ? settings->GetString(SettingsStore::kKeyLegend) : "";
 }
 void DataManager::SetGDPRConsent(const std::string& text) {
     prefs().SetString(kGdprConsent, text);
@@ -270,70 +273,20 @@ void DataManager::SetSpeed() {
     }
 }
 
-// Under the brake the speed moves towards 0 and never changes sign.
-void DataManager::ApplyBrake(float dt) {
-    if (speed > 0) {
-        speed -= breakAcceleration * dt;
-        if (speed < 0) speed = 0;
-    } else if (speed < 0) {
-        speed += breakAcceleration * dt;
-        if (speed > 0) speed = 0;
-    }
+SpeedLaw DataManager::speedLaw() const {
+    return {accelAcceleration, accelMaxSpeed, creepAcceleration, creepMaxSpeed, breakAcceleration};
 }
 
 void DataManager::SetGearDSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (accelPedal) {
-        if (speed < accelMaxSpeed) {
-            speed += accelAcceleration * dt;
-            if (speed > accelMaxSpeed) speed = accelMaxSpeed;
-        } else if (breakPedal) {
-            ApplyBrake(dt);
-        }
-    } else if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (speed < creepMaxSpeed) {
-        speed += creepAcceleration * dt;
-        if (speed > creepMaxSpeed) speed = creepMaxSpeed;
-    } else if (speed > creepMaxSpeed) {
-        speed -= creepAcceleration * dt;
-        if (speed < creepMaxSpeed) speed = creepMaxSpeed;
-    }
+    speed = speedLaw().Drive(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 void DataManager::SetGearRSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (accelPedal) {
-        if (speed > -accelMaxSpeed) {
-            speed -= accelAcceleration * dt;
-            if (speed < -accelMaxSpeed) speed = -accelMaxSpeed;
-        } else if (breakPedal) {
-            ApplyBrake(dt);
-        }
-    } else if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (speed > -creepMaxSpeed) {
-        speed -= creepAcceleration * dt;
-        if (speed < -creepMaxSpeed) speed = -creepMaxSpeed;
-    } else if (speed < -creepMaxSpeed) {
-        speed += creepAcceleration * dt;
-        if (speed > -creepMaxSpeed) speed = -creepMaxSpeed;
-    }
+    speed = speedLaw().Reverse(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 void DataManager::SetGearNSpeed() {
-    const float dt = engine::Time::deltaTime();
-    if (breakPedal) {
-        ApplyBrake(dt);
-    } else if (accelPedal) {
-        // coasting: the speed holds
-    } else if (speed >= 0) {
-        speed -= creepAcceleration * dt;
-        if (speed < 0) speed = 0;
-    } else {
-        speed += creepAcceleration * dt;
-        if (speed > 0) speed = 0;
-    }
+    speed = speedLaw().Neutral(speed, accelPedal, breakPedal, engine::Time::deltaTime());
 }
 
 nlohmann::json DataManager::ToJson() const {

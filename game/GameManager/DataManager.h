@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/GameManager/SpeedLaw.h"
 
 namespace engine {
 class AudioSource;
@@ -40,15 +41,15 @@ public:
     float speed = 0;
 
 private:
-    float accelAcceleration = 2.0f;
-    float creepAcceleration = 0.5f;
-    float breakAcceleration = 6.0f;
+    float accelAcceleration = kGameSpeedLaw.accelAcceleration;
+    float creepAcceleration = kGameSpeedLaw.creepAcceleration;
+    float breakAcceleration = kGameSpeedLaw.breakAcceleration;
 
 public:
-    float accelMaxSpeed = 2.0f;
+    float accelMaxSpeed = kGameSpeedLaw.accelMaxSpeed;
 
 private:
-    float creepMaxSpeed = 1.0f;
+    float creepMaxSpeed = kGameSpeedLaw.creepMaxSpeed;
 
 public:
     bool countDownNow = false;
@@ -92,13 +93,14 @@ public:
     void SetGDPRConsent(const std::string& text);
     std::string GetGDPRConsent() const;
     // Whether the desktop key list shows when driving starts: "true", "false", or empty before
-    // the first drive (no default is written for it).
+    // the first drive (no default is written for it). Kept in the game's settings file beside the
+    // preferences, not among them.
     void SetKeyLegend(const std::string& text);
     std::string GetKeyLegend() const;
 
     void InitializePreferenceDefaults();
 
-    // The speed model; the car runs SetSpeed once per frame.
+    // The speed model (the laws of SpeedLaw on these fields); the car runs SetSpeed once per frame.
     void SetSpeed();
     void SetGearRSpeed();
     void SetGearNSpeed();
@@ -117,7 +119,7 @@ private:
     void InitAdmob();
     void SetAdmobId();
     void OnSceneLoaded(engine::Scene& scene);
-    void ApplyBrake(float dt);
+    SpeedLaw speedLaw() const;
     engine::PreferenceStore& prefs() const;
 
     static inline DataManager* _instance = nullptr;

@@ -1,6 +1,7 @@
 #include "game/Learning/AttemptRecorder.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -9,22 +10,9 @@
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
 #include "game/StageGame/Course.h"
+#include "game/StageGame/Obstacle.h"
 
 namespace game {
-
-std::string ObstacleKindOfName(const std::string& objectName) {
-    for (ObstacleKind kind : {ObstacleKind::Kerb, ObstacleKind::Wall, ObstacleKind::Cone,
-                              ObstacleKind::Bollard, ObstacleKind::Car}) {
-        const std::string name = Course::KindName(kind);
-        // Course pieces are named "Stage<id><Kind><n>"; match the kind followed by its number.
-        const size_t at = objectName.rfind(name);
-        if (at == std::string::npos) continue;
-        const size_t after = at + name.size();
-        if (after < objectName.size() && std::isdigit(static_cast<unsigned char>(objectName[after])))
-            return name;
-    }
-    return "";
-}
 
 void AttemptRecorder::Start() {
     BeginAttempt();
@@ -88,7 +76,8 @@ void AttemptRecorder::OnCollisionEnter2D(const engine::Collision2D& collision) {
     Sample();
     const engine::Transform& t = sceneObject().transform();
     record_->crash = {record_->durationSec, {t.position().x, t.position().y}, lastHeading_};
-    record_->hitWhat = ObstacleKindOfName(collision.otherObject->name());
+    const std::optional<ObstacleKind> kind = Obstacle::KindOf(collision.collider);
+    record_->hitWhat = kind ? Course::KindName(*kind) : "";
     End(DriveRecord::Outcome::Crashed);
 }
 

@@ -41,7 +41,4 @@ private:
     float lastHeading_ = 0;
 };
 
-// What an obstacle is, from its object's name ("Cone", "Kerb", ...); "" when not known.
-std::string ObstacleKindOfName(const std::string& objectName);
-
 }  // namespace game

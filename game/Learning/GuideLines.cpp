@@ -8,7 +8,7 @@
 #include "game/GameManager/DataManager.h"
 #include "game/Learning/GuidePath.h"
 #include "game/Learning/LearningSettings.h"
-#include "game/scenes/CarGeometry.h"
+#include "game/StageGame/CarMotion/CarGeometry.h"
 
 namespace game {
 namespace {

@@ -2,15 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/Learning/LearningFiles.h"
 
 namespace game {
 
 LearningSettings::LearningSettings(const std::string& path) : store_(path) {}
-
-std::string LearningSettings::PathBeside(const std::string& prefsPath) {
-    return LearningFileBeside(prefsPath, "settings");
-}
 
 LearningSettings* LearningSettings::Current() {
     engine::Engine* engine = engine::Engine::TryCurrent();

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/platform/PreferenceStore.h"
+#include "game/GameManager/SettingsStore.h"
 
 namespace game {
 
 // The switches of the learning aids (progress marks, the drive replay, the attempt summary and the
-// guide lines), kept in a settings file of our own beside the preferences so the preference keys
-// stay exactly the game's eight.
+// guide lines), kept in the game's settings file beside the preferences so the preference keys
+// stay exactly the game's eight. It holds that file's one store, which the session shares.
 class LearningSettings {
 public:
     enum class Aid { Progress, DriveReplay, AttemptSummary, GuideLines };
@@ -16,8 +16,6 @@ public:
 
     explicit LearningSettings(const std::string& path);
 
-    // "<folder>/<name>.settings.json" for the preference file "<folder>/<name>.json".
-    static std::string PathBeside(const std::string& prefsPath);
     static LearningSettings* Current();
     // Whether an aid is on in the current session; the defaults when no settings were set up.
     static bool IsOn(Aid aid);
@@ -28,10 +26,11 @@ public:
     static const char* KeyOf(Aid aid);
     static bool DefaultOf(Aid aid);
 
-    const engine::PreferenceStore& store() const { return store_; }
+    const SettingsStore& store() const { return store_; }
+    SettingsStore& store() { return store_; }
 
 private:
-    engine::PreferenceStore store_;
+    SettingsStore store_;
     // A bad stored value is reported once, not on every look.
     mutable bool warned_[kAidCount] = {};
 };

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
-#include "game/Learning/LearningFiles.h"
 #include "game/StageGame/StartSetUp.h"
 
 namespace game {
@@ -21,10 +22,6 @@ std::string Key(const std::string& stage, const char* field) {
 }  // namespace
 
 ProgressBook::ProgressBook(const std::string& path) : store_(path) {}
-
-std::string ProgressBook::PathBeside(const std::string& prefsPath) {
-    return LearningFileBeside(prefsPath, "progress");
-}
 
 ProgressBook* ProgressBook::Current() {
     engine::Engine* engine = engine::Engine::TryCurrent();
@@ -51,11 +48,18 @@ void ProgressBook::RecordCrash(const std::string& stage) {
 
 void ProgressBook::RecordClear(const std::string& stage, double seconds) {
     if (!IsLesson(stage)) return;
-    Increment(Key(stage, "clears"));
-    if (!std::isfinite(seconds) || seconds <= 0) return;
-    const int ms = static_cast<int>(std::min<double>(std::lround(seconds * 1000.0), kMaxClearMs));
-    const int best = Get(stage).bestClearMs;
-    if (ms > 0 && (best == 0 || ms < best)) store_.SetInt(Key(stage, "best_ms"), ms);
+    // The clear and its time are one write: a stop between two writes would leave a cleared
+    // lesson without its time.
+    std::vector<std::pair<std::string, int>> changes;
+    const int clears = std::max(0, store_.GetInt(Key(stage, "clears"), 0));
+    if (clears < INT_MAX) changes.emplace_back(Key(stage, "clears"), clears + 1);
+    if (std::isfinite(seconds) && seconds > 0) {
+        const double capped = std::min(seconds * 1000.0, static_cast<double>(kMaxClearMs));
+        const int ms = static_cast<int>(std::lround(capped));
+        const int best = Get(stage).bestClearMs;
+        if (ms > 0 && (best == 0 || ms < best)) changes.emplace_back(Key(stage, "best_ms"), ms);
+    }
+    store_.SetInts(changes);
 }
 
 StageProgress ProgressBook::Get(const std::string& stage) const {

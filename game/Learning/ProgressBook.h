@@ -21,10 +21,9 @@ struct StageProgress {
 // negative or absurd.
 class ProgressBook {
 public:
+    // `path` is the progress file that engine::PlayerFiles names beside the preferences.
     explicit ProgressBook(const std::string& path);
 
-    // "<folder>/<name>.progress.json" for the preference file "<folder>/<name>.json".
-    static std::string PathBeside(const std::string& prefsPath);
     // The session's book, or null when none was set up (unit tests of single components).
     static ProgressBook* Current();
 

@@ -39,16 +39,14 @@ void GDRPConsent::Start() {
         ads->SetRaiseEventsOnMainThread(true);
         if (dm->GetGDPRConsent() == "consent" || !engine::Platform::Current().IsNetworkReachable()) {
             // The state object started the ad service already; nothing to ask.
+            PlayMenuMusic();
             SetActiveIfSet(GDPRLoadingTextObject, false);
             SetActiveIfSet(StartSetupObject, true);
             SetActiveIfSet(GDPRConsentObject, false);
             return;
         }
         SetActiveIfSet(GDPRLoadingTextObject, true);
-        if (mainMusicAudio && !mainMusicAudio->isPlaying() && dm->GetSoundMute() == "false") {
-            mainMusicAudio->SetVolume(1);
-            mainMusicAudio->Play();
-        }
+        PlayMenuMusic();
         consent->RequestConsentInfoUpdate(engine::ConsentRequestParameters{},
                                           Guarded(*this, [](GDRPConsent& me, const engine::FormError* error) {
                                               me.OnConsentInfoUpdated(error);
@@ -57,6 +55,15 @@ void GDRPConsent::Start() {
         // The menu shows in any case.
         engine::Log::Error(std::string("consent flow could not start: ") + e.what());
         SetAdInitAndLoadStartSetup();
+    }
+}
+
+// The menu's music plays from the first frame on whichever way the flow goes: a first run's
+// choices come before the main menu, whose own start of the music they would otherwise wait for.
+void GDRPConsent::PlayMenuMusic() {
+    if (mainMusicAudio && !mainMusicAudio->isPlaying() && DataManager::Instance()->GetSoundMute() == "false") {
+        mainMusicAudio->SetVolume(1);
+        mainMusicAudio->Play();
     }
 }
 
@@ -91,6 +98,7 @@ void GDRPConsent::SetAdInitAndLoadStartSetup() {
     // The game never waits for the ad service to be ready.
     if (engine::AdService* ads = engine::AdService::Current())
         ads->Initialize([](const engine::InitializationStatus*) {});
+    PlayMenuMusic();
     SetActiveIfSet(GDPRLoadingTextObject, false);
     SetActiveIfSet(StartSetupObject, true);
     SetActiveIfSet(GDPRConsentObject, false);
@@ -106,6 +114,9 @@ void GDRPConsent::OpenPrivacyOptions() {
             engine::Log::Info("Failed to show privacy option form : " + *error);
         } else {
             engine::Log::Info("동의가 완료되었습니다. 다음 동작을 수행합니다.");
+            // The new answer is the one the next start goes by, as an answer to the first form is.
+            engine::ConsentService* service = engine::ConsentService::Current();
+            DataManager::Instance()->SetGDPRConsent(service && service->CanRequestAds() ? "consent" : "not");
         }
         me.SetAdInitAndLoadStartSetup();
     }));

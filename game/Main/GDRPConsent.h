@@ -31,10 +31,11 @@ public:
     void Start() override;
     void SetAdInitAndLoadStartSetup();
     void ShowPrivacyOptionsForm(Completion onComplete);
-    // For a control of the scene; nothing in the code calls it.
+    // The options panel's privacy-choices button: the form again, and the new answer stored.
     void OpenPrivacyOptions();
 
 private:
+    void PlayMenuMusic();
     void OnConsentInfoUpdated(const engine::FormError* consentError);
 };
 

@@ -4,11 +4,15 @@
 #include <cctype>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/services/ConsentService.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/GDRPConsent.h"
 #include "game/Main/StartSetup.h"
 
 namespace game {
@@ -43,6 +47,17 @@ void OptionMenu::OnEnable() {
         ClickSteeringWheelPositionRight();
     }
     enterOption = false;
+    if (privacyOptionsButtonObject) privacyOptionsButtonObject->SetActive(PrivacyOptionsApply());
+}
+
+// A platform without ads asks for no consent, and where the consent service has said the
+// options are not required there is nothing to change either. Not known yet (no question was
+// asked at this start) counts as applying: the button asks first.
+bool OptionMenu::PrivacyOptionsApply() {
+    if (engine::Platform::Current().kind() == engine::PlatformKind::Other) return false;
+    const engine::ConsentService* consent = engine::ConsentService::Current();
+    return consent &&
+           consent->GetPrivacyOptionsRequirementStatus() != engine::PrivacyOptionsRequirementStatus::NotRequired;
 }
 
 void OptionMenu::ClickSoundOn() {
@@ -113,20 +128,13 @@ void OptionMenu::ClickOptionOk() {
     if (mainMenuObject) mainMenuObject->SetActive(true);
 }
 
+void OptionMenu::ClickPrivacyOptions() {
+    if (!gdprConsentObject) return;
+    if (auto* consent = gdprConsentObject->GetComponent<GDRPConsent>()) consent->OpenPrivacyOptions();
+}
+
 engine::FrameTask OptionMenu::FadeOutBackGroundAudio() {
-    const float startVolume = 1;
-    const float duration = kFadeSeconds;
-    float timer = 0;
-    while (timer < duration) {
-        timer += engine::Time::deltaTime();
-        if (mainMusicAudio)
-            mainMusicAudio->SetVolume(startVolume * (1 - std::clamp(timer / duration, 0.0f, 1.0f)));
-        co_await engine::NextFrame{};
-    }
-    if (mainMusicAudio) {
-        mainMusicAudio->Stop();
-        mainMusicAudio->SetVolume(startVolume);
-    }
+    return engine::FadeOutAndStop({mainMusicAudio}, kFadeSeconds);
 }
 
 }  // namespace game

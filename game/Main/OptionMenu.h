@@ -34,6 +34,10 @@ public:
     engine::AudioSource* checkAudio = nullptr;
     engine::AudioSource* soundOnAudio = nullptr;
     engine::AudioSource* mainMusicAudio = nullptr;
+    // Where consent applies (Android, iPhone): the button that opens the privacy options, and
+    // the consent flow's object that shows them.
+    engine::SceneObject* privacyOptionsButtonObject = nullptr;
+    engine::SceneObject* gdprConsentObject = nullptr;
 
 private:
     std::vector<engine::Handle<engine::AudioSource>> allAudioSources;
@@ -53,9 +57,11 @@ public:
     void ClickLaunguageSelect();
     void ClickCarClolorSelect();
     void ClickOptionOk();
+    void ClickPrivacyOptions();
 
 private:
     void SetAudioEnabled();
+    static bool PrivacyOptionsApply();
     engine::FrameTask FadeOutBackGroundAudio();
 
     std::string soundMute;

@@ -69,12 +69,22 @@ void StartSetup::SetMainMenuButton() {
                exitButtonAnchorYMax[row]);
 }
 
+// From the column's own width each time, so that laying the menu out again for a resized
+// window widens it once, or not at all, as the new shape asks.
 void StartSetup::SetMainButtonsWithResolution() {
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    laidOutFor_ = screen;
+    menuButtonAnchorXmin = kMenuButtonAnchorXmin;
+    menuButtonAnchorXmax = kMenuButtonAnchorXmax;
     if (screen.x / screen.y < 2.0f) {
         menuButtonAnchorXmin -= 0.03f;
         menuButtonAnchorXmax += 0.03f;
     }
+}
+
+void StartSetup::Update() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (screen.x != laidOutFor_.x || screen.y != laidOutFor_.y) SetMainMenuButton();
 }
 
 void StartSetup::SetSubtitleMainMenu() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ public:
     engine::SceneObject* carColorOkTextObject = nullptr;
 
     void Start() override;
+    // Lays the menu out again when the window has been resized.
+    void Update() override;
 
     void SetMainMenuButton();
     void SetSubtitleMainMenu();
@@ -86,12 +89,15 @@ private:
     // Lines from this index on are English standing in for the player's language.
     size_t ownLines = 0;
     Pair mainTitleAnchorYMix, mainTitleAnchorYMax;
-    float menuButtonAnchorXmin = 0.4f;
-    float menuButtonAnchorXmax = 0.6f;
+    static constexpr float kMenuButtonAnchorXmin = 0.4f;
+    static constexpr float kMenuButtonAnchorXmax = 0.6f;
+    float menuButtonAnchorXmin = kMenuButtonAnchorXmin;
+    float menuButtonAnchorXmax = kMenuButtonAnchorXmax;
     Pair startButtonAnchorYMix, startButtonAnchorYMax;
     Pair optionButtonAnchorYMin, optionButtonAnchorYMax;
     Pair creditButtonAnchorYMix, creditButtonAnchorYMax;
     Pair exitButtonAnchorYMin, exitButtonAnchorYMax;
+    engine::Vec2 laidOutFor_{-1, -1};
 };
 
 }  // namespace game

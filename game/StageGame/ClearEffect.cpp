@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -44,22 +45,10 @@ void ClearEffect::Update() {
 }
 
 engine::FrameTask ClearEffect::AllAudioFadeOut() {
-    const float fadeDuration = 0.3f;
-    const float startVolume = 1;
-    float timer = 0;
-    do {
-        timer += engine::Time::deltaTime();
-        const float volume = startVolume * (1 - std::min(timer / fadeDuration, 1.0f));
-        idleAudioSource->SetVolume(volume);
-        backGroundAudioSource->SetVolume(volume);
-        co_await engine::NextFrame{};
-    } while (timer < fadeDuration);
-    idleAudioSource->Stop();
-    backGroundAudioSource->Stop();
-    idleAudioSource->SetVolume(1);
-    backGroundAudioSource->SetVolume(1);
-    // The return component hides this effect, which ends this task here.
-    loadSelectSceneObject->SetActive(true);
+    return engine::FadeOutAndStop({idleAudioSource, backGroundAudioSource}, 0.3f, [this] {
+        // The return component hides this effect, which ends this task here.
+        loadSelectSceneObject->SetActive(true);
+    });
 }
 
 }  // namespace game

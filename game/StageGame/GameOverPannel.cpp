@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -27,20 +28,12 @@ void GameOverPannel::OnEnable() {
 }
 
 engine::FrameTask GameOverPannel::FadeOutMainAudio() {
-    const float startVolume = 1;
-    const float fadeDuration = 0.4f;
-    float timer = 0;
-    do {
-        timer += engine::Time::deltaTime();
-        const float volume = startVolume * (1 - std::min(timer / fadeDuration, 1.0f));
-        backGroudAudio->SetVolume(volume);
-        crashAudio->SetVolume(volume);
-        co_await engine::NextFrame{};
-    } while (timer < fadeDuration);
-    // The crash sound is left playing: if it is not over yet it goes on at full volume.
-    backGroudAudio->Stop();
-    backGroudAudio->SetVolume(1);
-    crashAudio->SetVolume(1);
+    return engine::FadeVolume({engine::VolumeOf(backGroudAudio), engine::VolumeOf(crashAudio)}, {1, 0, 0.4f}, [this] {
+        // The crash sound is left playing: if it is not over yet it goes on at full volume.
+        backGroudAudio->Stop();
+        backGroudAudio->SetVolume(1);
+        crashAudio->SetVolume(1);
+    });
 }
 
 }  // namespace game

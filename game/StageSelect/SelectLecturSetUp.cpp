@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 #include "game/Main/ContentFile.h"
 #include "game/Main/LanguageTable.h"
 
@@ -145,12 +146,19 @@ void SelectLecturSetUp::ClickStageFreeParking() {
 }
 
 void SelectLecturSetUp::perFormAfterClickButton() {
+    leaving = true;
     DataManager::Instance()->SetAdCount(1);
     auto& scenes = sceneObject().scene().manager();
     scenes.LoadScene(DataManager::Instance()->satageNow == "free_parking" ? "PlayCar" : "PlayVideo");
 }
 
+void SelectLecturSetUp::Update() {
+    // Back goes to the main menu as the title button does.
+    if (BackKeyWentDown() && !leaving) ClickTitle();
+}
+
 void SelectLecturSetUp::ClickTitle() {
+    leaving = true;
     sceneObject().scene().manager().LoadScene("MainMenu");
 }
 

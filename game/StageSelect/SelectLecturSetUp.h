@@ -48,6 +48,7 @@ public:
     std::vector<engine::SpritePtr> fisrtButtonImg;
 
     void Start() override;
+    void Update() override;
 
     void ClickStage1_1();
     void ClickStage1_2();
@@ -78,6 +79,8 @@ private:
     std::vector<std::string> diaLogueSelectStage;
     // Lines from this index on are English standing in for the player's language.
     size_t ownLines = 0;
+    // A scene load has been asked for; Back asks for none more.
+    bool leaving = false;
 };
 
 }  // namespace game

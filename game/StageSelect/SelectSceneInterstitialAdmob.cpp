@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/services/AdService.h"
 #include "engine/services/InterstitialAd.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
@@ -14,10 +15,32 @@ namespace game {
 void SelectSceneInterstitialAdmob::OnEnable() {
     ++activation_;
     _adUnitId = DataManager::Instance()->adIDSelectstageInterstitial;
+    if (_adUnitId == engine::AdService::kUnusedUnitId) {
+        // A platform without ads: nothing to load, so no backdrop to flash and no failure to
+        // report on every visit; the banner's place is kept as after any ad.
+        static bool told = false;
+        if (!told) engine::Log::Info("interstitial ad: this platform has no ad units; none is loaded");
+        told = true;
+        SetLoadingText("");
+        CloseFrontAd();
+        return;
+    }
     if (interstitialAdBackGroudObject) interstitialAdBackGroudObject->SetActive(true);
     // Nothing sets it back while the scene lives.
     if (canvas) canvas->sortingOrder = -1;
     LoadInterstitialAd();
+    StartTask(GiveUpWaiting());
+}
+
+// The backdrop covers the whole screen while the ad loads; a service that never answers must
+// not keep the player from the lessons.
+engine::FrameTask SelectSceneInterstitialAdmob::GiveUpWaiting() {
+    co_await engine::WaitSeconds{kLoadWaitSeconds};
+    if (_interstitialAd) co_return;
+    engine::Log::Error("interstitial ad failed to load an ad with error : no answer within " +
+                       std::to_string(static_cast<int>(kLoadWaitSeconds)) + " s");
+    SetLoadingText("");
+    CloseFrontAd();
 }
 
 void SelectSceneInterstitialAdmob::OnDisable() {

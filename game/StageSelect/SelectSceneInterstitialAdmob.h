@@ -15,9 +15,14 @@ namespace game {
 
 // The selection screen's full-screen ad: covers the screen with a backdrop and a loading text,
 // loads the ad and shows it as soon as it has loaded; when it is closed or fails, the banner
-// starts and this object hides itself. A load answer that comes after the object was hidden or
+// starts and this object hides itself. Without an answer after a few seconds it gives up as on
+// a failed load; on a platform without ads it loads nothing at all. A load answer that comes after the object was hidden or
 // the scene was left is dropped.
 class SelectSceneInterstitialAdmob : public engine::Component {
+public:
+    // How long the backdrop waits for the ad before the placement gives up, as on a failed load.
+    static constexpr double kLoadWaitSeconds = 5;
+
 private:
     std::string _adUnitId;
 
@@ -46,6 +51,7 @@ private:
     void RegisterEventHandlers();
     void CloseFrontAd();
     engine::FrameTask CheckIfAdCanShow();
+    engine::FrameTask GiveUpWaiting();
     void SetLoadingText(const std::string& text);
 
     // Each activation loads anew; an answer for an earlier one is not this one's.

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -46,15 +47,8 @@ void AudioLoopTest::CrossfadeLoop() {
 }
 
 engine::FrameTask AudioLoopTest::Crossfade() {
-    float timer = 0;
-    const float startVolume = audioSource->volume();
-    const float endVolume = originalVolume;
-    while (timer < crossfadeDuration) {
-        timer += engine::Time::deltaTime();
-        audioSource->SetVolume(startVolume +
-                               (endVolume - startVolume) * engine::Clamp01(timer / crossfadeDuration));
-        co_await engine::NextFrame{};
-    }
+    return engine::FadeVolume({engine::VolumeOf(audioSource)},
+                              {audioSource->volume(), originalVolume, crossfadeDuration});
 }
 
 }  // namespace game

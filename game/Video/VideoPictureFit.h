@@ -17,9 +17,10 @@ public:
 
     void Awake() override;
     void Update() override;
+    // Fits the picture to the screen now, when the screen has changed since the last fit.
+    void Fit();
 
 private:
-    void Fit();
     engine::Vec2 fittedFor_{-1, -1};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,9 +18,11 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 #include "game/Main/ContentFile.h"
 #include "game/Main/ContentText.h"
 #include "game/Video/SubtitleTrack.h"
+#include "game/Video/VideoPictureFit.h"
 
 namespace game {
 namespace {
@@ -115,9 +118,38 @@ void VidoeSetup::Start() {
 }
 
 void VidoeSetup::Update() {
+    // Back leaves the lecture as the panel's back button does, in whatever state it is.
+    if (BackKeyWentDown() && !leaving) {
+        ClickBack();
+        return;
+    }
+    FollowScreenSize();
     if (!videoPlayerNow || !videoPlayerNow->isPlaying()) return;
     playTimeNow = videoPlayerNow->time();
     ShowSubtitle();
+}
+
+// A resized window moves the picture; the subtitle on screen and the panel go with it at once,
+// paused or playing, rather than waiting for the next entry or tap.
+void VidoeSetup::FollowScreenSize() {
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    if (screen.x == placedFor_.x && screen.y == placedFor_.y) return;
+    const bool first = placedFor_.x < 0;
+    placedFor_ = screen;
+    if (first) return;
+    if (videoPictureRect) {
+        if (auto* fit = videoPictureRect->sceneObject().GetComponent<VideoPictureFit>()) fit->Fit();
+    }
+    const size_t k = static_cast<size_t>(subtitleOrderSearch);
+    if (subtitleShowNow && subtitleObject->activeSelf() && k < anchorXMin.size() && k < anchorYMin.size() &&
+        k < anchorXMax.size() && k < anchorYMax.size()) {
+        if (auto* rect = subtitleObject->GetComponent<engine::RectTransform>()) {
+            rect->SetAnchors({anchorXMin[k], GetNewBottomYAnchor(anchorYMin[k])},
+                             {anchorXMax[k], GetNewBottomYAnchor(anchorYMax[k])});
+        }
+        SetsubtitleText(0);
+    }
+    if (videoButtonsObject->activeSelf()) PlaceVideoButtons();
 }
 
 void VidoeSetup::OnDestroy() {
@@ -316,20 +348,20 @@ engine::FrameTask VidoeSetup::FadeInVolumeAndPlay() {
 }
 
 engine::FrameTask VidoeSetup::Fade(float from, float to, bool playAtEnd) {
-    float elapsed = 0;
-    for (;;) {
-        elapsed += engine::Time::deltaTime();
-        const float t = std::clamp(elapsed / kFadeSec, 0.0f, 1.0f);
-        videoPlayerNow->SetDirectAudioVolume(0, from + (to - from) * t);
-        co_await engine::NextFrame{};
-        if (elapsed >= kFadeSec) break;
-    }
-    videoPlayerNow->SetDirectAudioVolume(0, to);
-    if (playAtEnd) {
-        videoPlayerNow->Play();
-    } else {
-        videoPlayerNow->Pause();
-    }
+    const engine::Handle<engine::Component> player = videoPlayerNow->handle();
+    auto track0 = [player](float volume) {
+        auto* p = static_cast<engine::VideoPlayer*>(player.get());
+        if (p) p->SetDirectAudioVolume(0, volume);
+        return p != nullptr;
+    };
+    // A fade is not cancelled by later actions: it always ends with its volume and its last action.
+    return engine::FadeVolume({track0}, {from, to, kFadeSec}, [this, playAtEnd] {
+        if (playAtEnd) {
+            videoPlayerNow->Play();
+        } else {
+            videoPlayerNow->Pause();
+        }
+    });
 }
 
 // ---- subtitles ----

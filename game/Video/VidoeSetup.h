@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec.h"
 #include "engine/render/Renderer.h"
 #include "engine/video/VideoClip.h"
 #include "game/Video/SubtitleTrack.h"
@@ -110,6 +111,7 @@ private:
     engine::FrameTask FadeOutVolumeAndPause();
     engine::FrameTask Fade(float from, float to, bool playAtEnd);
     void LoadScene(const std::string& name);
+    void FollowScreenSize();
 
     std::vector<std::string> dialoguePlayVideo;
     bool isPlayVideo = false;
@@ -139,6 +141,8 @@ private:
     SubtitleTrack::Files subtitleFiles;
     std::string subtitleLanguage;
     bool leaving = false;
+    // The screen size the subtitle and the panel were last placed for.
+    engine::Vec2 placedFor_{-1, -1};
 };
 
 }  // namespace game

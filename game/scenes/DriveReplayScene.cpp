@@ -17,9 +17,8 @@
 #include "game/Learning/ProgressBook.h"
 #include "game/Learning/ReplayView.h"
 #include "game/Main/GameTexts.h"
-#include "game/StageGame/Autopilot/CarKinematics.h"
-#include "game/scenes/CarGeometry.h"
-#include "game/scenes/PlayCarScene.h"
+#include "game/StageGame/CarMotion/CarGeometry.h"
+#include "game/scenes/PlayCar/CourseBuild.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -90,7 +89,7 @@ void BuildPath(engine::Scene& scene, const DriveRecord& record, float widthWorld
 
 // Where the car stood when a hold countdown ended: its outline, drawn over the box.
 void BuildHolds(engine::Scene& scene, const DriveRecord& record) {
-    const auto& outline = CarKinematics::LocalPolygon();
+    const auto& outline = CarGeometry::kOutline;
     for (size_t h = 0; h < record.holds.size(); ++h) {
         SceneObject& o = scene.CreateObject("HoldPose_" + std::to_string(h));
         o.transform().SetPosition({record.holds[h].position.x, record.holds[h].position.y, 0});
@@ -182,7 +181,7 @@ void BuildDriveReplayScene(engine::Scene& scene) {
         ring.color = kCarRing;
         ring.sortingOrder = kOrderCar - 1;
         std::vector<engine::Vec3> points;
-        const auto& outline = CarKinematics::LocalPolygon();
+        const auto& outline = CarGeometry::kOutline;
         for (Vec2 v : outline) points.push_back({v.x, v.y, 0});
         points.push_back({outline[0].x, outline[0].y, 0});
         ring.SetPositions(points);

@@ -18,6 +18,7 @@
 #include "game/Main/LanguageNameCard.h"
 #include "game/Main/LanguageTable.h"
 #include "game/Main/MainMenu.h"
+#include "game/Main/MenuCar.h"
 #include "game/Main/OptionMenu.h"
 #include "game/Main/SelectCarColor.h"
 #include "game/Main/SelectLanguage.h"
@@ -84,6 +85,9 @@ void BuildMainMenuScene(engine::Scene& scene) {
     const int paint = std::clamp(DataManager::Instance()->GetCarcColor(), 0, 9);
     SceneObject& menuCar = CreateUi(scene, "MenuCar", mainScenery, b.At({0.74f, 0.64f}, {34, 80}));
     AddImage(menuCar, SpriteNamed("car_body_" + std::to_string(paint))).raycastTarget = false;
+    auto& menuCarPaint = menuCar.AddComponent<MenuCar>();
+    for (int i = 0; i < MenuCar::kColorCount; ++i)
+        menuCarPaint.carBody[static_cast<size_t>(i)] = SpriteNamed("car_body_" + std::to_string(i));
     menuCar.transform().SetLocalRotation(-90);
     for (int i = 0; i < 3; ++i) {
         SceneObject& cone = CreateUi(scene, "MenuCone" + std::to_string(i), mainScenery,
@@ -137,6 +141,22 @@ void BuildMainMenuScene(engine::Scene& scene) {
         "QuitGame", mainPanel, column, "button_menu", [&mainMenu] { mainMenu.QuitGame(); },
         "ExitMenuButtonText", "Exit", 54);
 
+    // Android's Back asks before the game ends; the dialog takes every tap while it shows.
+    const Vec2 quitSize{1000 * b.k, 560 * b.k};
+    SceneObject& quitDialog = MenuBuild::ModalDialog(scene, "QuitDialog", mainPanel, quitSize, "menu_panel");
+    SceneObject& quitQuestion = CreateUi(scene, "QuitQuestionText", quitDialog,
+                                         MenuBuild::PanelPart(quitSize, {0.08f, 0.5f}, {0.92f, 0.9f}));
+    b.Wrapped(quitQuestion, "", 60);
+    quitQuestion.AddComponent<GameTextLabel>().key = "quit_question";
+    const float quitButton = 150 * b.k;
+    b.Button("ClickQuitNo", quitDialog, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-0.17f * quitSize.x, -0.2f * quitSize.y},
+                                        {quitButton, quitButton}},
+             "button_cancel", [&mainMenu] { mainMenu.ClickQuitNo(); });
+    b.Button("ClickQuitYes", quitDialog, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.17f * quitSize.x, -0.2f * quitSize.y},
+                                         {quitButton, quitButton}},
+             "button_ok", [&mainMenu] { mainMenu.ClickQuitYes(); });
+    quitDialog.SetActive(false);
+
     // Options.
     SceneObject& optionPanel = Panel(b, canvas, "OptionMenu");
     auto& options = optionPanel.AddComponent<OptionMenu>();
@@ -164,6 +184,12 @@ void BuildMainMenuScene(engine::Scene& scene) {
     b.Button(
         "ClickOptionOk", optionPanel, MenuBuild::Span({0.42f, 0.1f}, {0.58f, 0.22f}), "button_menu_ok",
         [&options] { options.ClickOptionOk(); }, "OptionOkText", "OK", 52);
+    // Where consent applies: the way back to the privacy choices, as easy as giving them was.
+    SceneObject& privacyButton = b.Button(
+        "ClickPrivacyOptions", optionPanel, MenuBuild::Span({0.23f, 0.1f}, {0.39f, 0.22f}), "button_menu",
+        [&options] { options.ClickPrivacyOptions(); }, "PrivacyOptionsText", "", 40);
+    privacyButton.Find("PrivacyOptionsText")->AddComponent<GameTextLabel>().key = "option_privacy";
+    privacyButton.SetActive(false);
 
     // The learning aids have a panel of their own, opened from the options.
     SceneObject& aidsPanel = Panel(b, canvas, "LearningAidsMenu");
@@ -330,6 +356,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     mainMenu.optionMenuObject = &optionPanel;
     mainMenu.creditMenuObject = &creditPanel;
     mainMenu.mainMusicAudio = &mainMusicAudio;
+    mainMenu.quitDialogObject = &quitDialog;
 
     credits.startSetupObject = &setupObj;
     credits.mainMenuObject = &mainPanel;
@@ -353,6 +380,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     options.soundOffIconImage = SpriteNamed("icon_sound_off");
     options.optionCheckImage = SpriteNamed("checkbox_on");
     options.optionUnCheckImage = SpriteNamed("checkbox_off");
+    options.privacyOptionsButtonObject = &privacyButton;
 
     language.selectLanguageObject = &languagePanel;
     language.languageButtonsObject = &buttons;
@@ -389,6 +417,7 @@ void BuildMainMenuScene(engine::Scene& scene) {
     consent.GDPRConsentObject = &consentObj;
     consent.GDPRLoadingTextObject = &consentLoading;
     consent.mainMusicAudio = &mainMusicAudio;
+    options.gdprConsentObject = &consentObj;
 }
 
 }  // namespace game

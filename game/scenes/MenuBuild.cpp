@@ -57,6 +57,22 @@ UiRect MenuBuild::At(engine::Vec2 at, engine::Vec2 sizeRef) const {
     return {at, at, {0, 0}, {sizeRef.x * k, sizeRef.y * k}};
 }
 
+engine::SceneObject& MenuBuild::ModalDialog(engine::Scene& scene, const std::string& name,
+                                            engine::SceneObject& parent, engine::Vec2 panelSize,
+                                            const std::string& sprite) {
+    engine::SceneObject& layer = CreateUi(scene, name, parent, Span({0, 0}, {1, 1}));
+    // A hit on the layer finds no button above it, so the tap ends there.
+    AddImage(layer, nullptr, engine::Color::RGBA8(0, 0, 0, 170));
+    engine::SceneObject& panel = CreateUi(scene, name + "Panel", layer, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, panelSize});
+    AddImage(panel, SpriteNamed(sprite));
+    return layer;
+}
+
+UiRect MenuBuild::PanelPart(engine::Vec2 panelSize, engine::Vec2 min, engine::Vec2 max) {
+    const engine::Vec2 centre{((min.x + max.x) / 2 - 0.5f) * panelSize.x, ((min.y + max.y) / 2 - 0.5f) * panelSize.y};
+    return {{0.5f, 0.5f}, {0.5f, 0.5f}, centre, {(max.x - min.x) * panelSize.x, (max.y - min.y) * panelSize.y}};
+}
+
 engine::AudioSource& MenuBuild::Source(engine::SceneObject& parent, const std::string& name,
                                        const std::string& clip, bool loop) {
     engine::SceneObject& o = scene.CreateObject(name, &parent);

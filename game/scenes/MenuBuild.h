@@ -38,6 +38,15 @@ struct MenuBuild {
     UiRect At(engine::Vec2 at, engine::Vec2 sizeRef) const;
     static UiRect Span(engine::Vec2 min, engine::Vec2 max) { return {min, max, {0, 0}, {0, 0}}; }
 
+    // A dialog that takes every tap while it shows: a dimmed layer over the whole screen, named
+    // `name`, that swallows taps outside the panel, with the panel (`sprite`, `panelSize` pixels)
+    // centred on it. The dialog's texts and buttons go on the layer, placed by PanelPart.
+    static engine::SceneObject& ModalDialog(engine::Scene& scene, const std::string& name,
+                                            engine::SceneObject& parent, engine::Vec2 panelSize,
+                                            const std::string& sprite);
+    // A rectangle given as fractions of a centred panel of `panelSize` pixels.
+    static UiRect PanelPart(engine::Vec2 panelSize, engine::Vec2 min, engine::Vec2 max);
+
     engine::AudioSource& Source(engine::SceneObject& parent, const std::string& name, const std::string& clip,
                                 bool loop = false);
 };

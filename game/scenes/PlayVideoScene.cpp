@@ -20,6 +20,7 @@
 #include "game/Main/FontLists.h"
 #include "game/Video/VideoPictureFit.h"
 #include "game/Video/VidoeSetup.h"
+#include "game/scenes/MenuBuild.h"
 #include "game/scenes/SceneBuild.h"
 
 namespace game {
@@ -130,16 +131,17 @@ void BuildPlayVideoScene(engine::Scene& scene) {
     panel.SetActive(false);
     tapButton.onClick = [&setup] { setup.ClickTransparency(); };
 
-    // The dialog that offers to go driving.
-    SceneObject& dialog =
-        CreateUi(scene, "DecisionPlayCar", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1100 * k, 560 * k}});
-    AddImage(dialog, SpriteNamed("panel"));
-    SceneObject& question =
-        CreateUi(scene, "DecisionParkingBoxText", dialog, {{0.08f, 0.42f}, {0.92f, 0.9f}, {0, 0}, {0, 0}});
+    // The dialog that offers to go driving. While it shows, the picture beneath takes no tap: a
+    // tap there would start the clip again, and its end would drive off without an answer.
+    const Vec2 dialogSize{1100 * k, 560 * k};
+    SceneObject& dialog = MenuBuild::ModalDialog(scene, "DecisionPlayCar", canvas, dialogSize, "panel");
+    SceneObject& question = CreateUi(scene, "DecisionParkingBoxText", dialog,
+                                     MenuBuild::PanelPart(dialogSize, {0.08f, 0.42f}, {0.92f, 0.9f}));
     AddLabel(question, "Go on to the driving lesson?", static_cast<int>(56 * k));
     auto yesNo = [&](const std::string& button, const std::string& labelName, float x, const char* words,
                      std::function<void()> onClick) {
-        SceneObject& b = CreateUi(scene, button, dialog, {{x, 0.1f}, {x + 0.34f, 0.34f}, {0, 0}, {0, 0}});
+        SceneObject& b =
+            CreateUi(scene, button, dialog, MenuBuild::PanelPart(dialogSize, {x, 0.1f}, {x + 0.34f, 0.34f}));
         AddImage(b, SpriteNamed("button_plain"));
         b.AddComponent<engine::Button>().onClick = std::move(onClick);
         SceneObject& l = CreateUi(scene, labelName, b, {{0, 0}, {1, 1}, {0, 0}, {0, 0}});

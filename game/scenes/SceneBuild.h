@@ -9,6 +9,7 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+class AudioSource;
 class RectTransform;
 class Image;
 class TextLabel;
@@ -34,5 +35,17 @@ engine::Image& AddImage(engine::SceneObject& o, engine::SpritePtr sprite, engine
 engine::TextLabel& AddLabel(engine::SceneObject& o, const std::string& text, int fontSize,
                             engine::Color color = {});
 engine::SpritePtr SpriteNamed(const std::string& name);
+
+// A world-space quad or sprite on `parent` (or at the top), at `pos` in the parent's space,
+// drawn at `order` among the world's pieces.
+engine::SceneObject& WorldQuad(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                               engine::Vec2 pos, engine::Vec2 size, float rotation, engine::Color color,
+                               int order);
+engine::SceneObject& WorldSprite(engine::Scene& scene, const std::string& name, engine::SceneObject* parent,
+                                 engine::Vec2 pos, engine::Vec2 size, float rotation,
+                                 const std::string& sprite, int order);
+
+// An audio source on `o` with the named clip of the audio library (none where it has no such clip).
+engine::AudioSource& AddAudioSource(engine::SceneObject& o, const std::string& clip, bool loop = false);
 
 }  // namespace game

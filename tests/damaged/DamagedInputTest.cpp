@@ -76,10 +76,19 @@ void Replace(std::string& s, const std::string& from, const std::string& to) {
         s.replace(at, from.size(), to);
 }
 
-// An input file as the case uses it: {dir} is the case's folder; {nest N} is an array nested N
-// deep; {repeat N}TEXT{/repeat} is TEXT N times, comma-separated. Big inputs stay small files.
+// An input file as the case uses it: {dir} is the case's folder; {fifo NAME} a FIFO of that name
+// made there (for a file that names one); {nest N} is an array nested N deep; {repeat N}TEXT{/repeat} is TEXT N
+// times, comma-separated. Big inputs stay small files.
 std::string Expand(std::string text, const fs::path& dir) {
     Replace(text, "{dir}", dir.string());
+    for (size_t at = text.find("{fifo "); at != std::string::npos; at = text.find("{fifo ")) {
+        const size_t end = text.find('}', at);
+        const fs::path fifo = dir / text.substr(at + 6, end - at - 6);
+        if (!fs::exists(fifo)) {
+            EXPECT_EQ(mkfifo(fifo.c_str(), 0644), 0) << fifo;
+        }
+        text.replace(at, end - at + 1, fifo.string());
+    }
     for (size_t at = text.find("{nest "); at != std::string::npos; at = text.find("{nest ")) {
         const size_t end = text.find('}', at);
         const size_t n = std::stoul(text.substr(at + 6, end - at - 6));

@@ -2,49 +2,24 @@
 // throw; a file it cannot use is moved aside byte for byte (never lost); a file it can use is
 // left as it was; and the first change afterwards writes a file that parses and holds every
 // value the store has.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "support/FuzzCheck.h"
-
-namespace {
+#include "support/ScratchFolder.h"
 
 namespace fs = std::filesystem;
-
-// The target's own folder, removed when the process ends.
-struct ScratchDir {
-    fs::path path = fs::temp_directory_path() / ("ds_fuzz_prefs_" + std::to_string(::getpid()));
-    ScratchDir() { fs::create_directories(path); }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-const fs::path& Dir() {
-    static const ScratchDir dir;
-    return dir.path;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+using fuzzsupport::ReadBytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::SetStderrEnabled(false);
-    const fs::path dir = Dir();
+    const fs::path dir = fuzzsupport::ScratchFolder("prefs");
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     const fs::path file = dir / "prefs.json";
     const std::string bytes(reinterpret_cast<const char*>(data), size);

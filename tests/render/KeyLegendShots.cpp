@@ -25,6 +25,9 @@ struct KeyLegendShots : scenario::Session {
 TEST_F(KeyLegendShots, TheKeyListIsDrawnAndHiddenAgain) {
     for (const char* language : {"english", "japanese"}) {
         SCOPED_TRACE(language);
+        // A first drive in each language: the key list's flag lives in the settings file.
+        game.reset();
+        std::filesystem::remove(dir / "prefs.settings.json");
         Launch("PlayCar", "1_1", {2636, 1080}, std::string(R"({"language": ")") + language + "\"}");
         Shot(std::string("key_legend_") + language);
         const auto c = Corners("Canvas/KeyLegend");

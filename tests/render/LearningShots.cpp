@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
@@ -131,7 +132,8 @@ TEST_F(LearningShots, TheReplayLiesAlongTheScreenWithACarThatCanBeSeen) {
 TEST_F(LearningShots, GuideLinesWhileReversingIntoThe3_1Bay) {
     std::filesystem::create_directories(dir);
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::GuideLines, true);
     }
     Launch("PlayCar", "3_1", {2636, 1080}, "{}", /*autopilot=*/true);
@@ -156,7 +158,8 @@ TEST_F(LearningShots, TheSelectionScreenWithProgress) {
     for (auto size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
         SCOPED_TRACE(Size(size));
         std::filesystem::create_directories(dir);
-        std::ofstream(game::ProgressBook::PathBeside((dir / "prefs.json").string()))
+        std::ofstream(
+            engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress))
             << R"({"1_1.attempts": 3, "1_1.clears": 1, "1_1.best_ms": 21400, "2_1.attempts": 1,
                   "2_1.clears": 1, "2_1.best_ms": 48250})";
         Launch("PlayCar", "1_2", size, R"({"first_start": "false"})");

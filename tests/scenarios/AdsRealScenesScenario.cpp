@@ -141,8 +141,9 @@ TEST_F(RealProgram, OtherPlatformPlaysOnWithoutAds) {
     EXPECT_EQ(state["dataManager"]["adIDSelectstageInterstitial"], "unused");
     EXPECT_EQ(state["dataManager"]["adIDSelectstageBanner"], "unused");
     EXPECT_EQ(state["dataManager"]["adIDPlaycarBanner"], "unused");
-    EXPECT_NE(r.output.find("interstitial ad failed to load an ad with error : "), std::string::npos);
-    EXPECT_NE(r.output.find("\"unused\""), std::string::npos);
+    // Nothing is asked of the ad service for a unit that cannot fill, and no failure is logged.
+    EXPECT_EQ(r.output.find("interstitial ad failed to load an ad with error : "), std::string::npos);
+    EXPECT_NE(r.output.find("interstitial ad: this platform has no ad units"), std::string::npos);
     EXPECT_EQ(r.output.find("Interstitial ad loaded"), std::string::npos);
 }
 

@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Screen.h"
 #include "tests/scenarios/SessionFixture.h"
@@ -69,16 +72,18 @@ struct KeyLegendSession : scenario::Session {
 
 TEST_F(KeyLegendSession, TheFirstDriveShowsTheKeysAndHOrF1TogglesThem) {
     Launch("PlayCar", "1_1");
+    auto stored = [this] { return game->learningSettings().store().GetString("key_legend"); };
     EXPECT_TRUE(LegendShown()) << "shown on the first drive";
-    EXPECT_EQ(game->prefs().GetString("key_legend"), "false") << "later drives start without it";
+    EXPECT_EQ(stored(), "false") << "later drives start without it";
     Key(engine::Key::H);
     EXPECT_FALSE(LegendShown());
     Key(engine::Key::F1);
     EXPECT_TRUE(LegendShown());
-    EXPECT_EQ(game->prefs().GetString("key_legend"), "true") << "kept as the player left it";
+    EXPECT_EQ(stored(), "true") << "kept as the player left it";
+    EXPECT_FALSE(game->prefs().HasKey("key_legend")) << "the preference file keeps the game's own keys";
 
     struct Case {
-        const char* prefs;
+        const char* settings;
         engine::PlatformKind platform;
         bool shown;
     };
@@ -89,8 +94,12 @@ TEST_F(KeyLegendSession, TheFirstDriveShowsTheKeysAndHOrF1TogglesThem) {
         {"{}", engine::PlatformKind::IPhone, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.prefs);
-        Launch("PlayCar", "1_1", {2636, 1080}, c.prefs, false, c.platform);
+        SCOPED_TRACE(c.settings);
+        game.reset();
+        std::ofstream(engine::PlayerFiles((dir / "prefs.json").string())
+                          .path(engine::PlayerFiles::Kind::LearningSettings))
+            << c.settings;
+        Launch("PlayCar", "1_1", {2636, 1080}, "{}", false, c.platform);
         EXPECT_EQ(LegendShown(), c.shown);
         if (c.platform != engine::PlatformKind::Other) {
             Key(engine::Key::H);

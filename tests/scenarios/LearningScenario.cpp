@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/PlayerFiles.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -37,8 +38,28 @@ struct Learning : scenario::Session {
         Place(Get(target).transform().position().xy(), Get(target).transform().rotation());
         Frames(3);
     }
-    std::string ProgressFile() { return game::ProgressBook::PathBeside((dir / "prefs.json").string()); }
+    std::string ProgressFile() {
+        return engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::Progress);
+    }
 };
+
+// What was hit is the obstacle's own data, not something read back out of its object's name.
+TEST_F(Learning, TheObstacleHitIsNamedWhateverItsObjectIsCalled) {
+    Launch("PlayCar", "1_1");
+    int renamed = 0;
+    for (engine::SceneObject* piece : Get("Stage1_1").children()) {
+        if (!piece->CompareTag("Respawn")) continue;
+        piece->SetName("Piece" + std::to_string(renamed++));
+    }
+    ASSERT_GT(renamed, 0);
+    Shift("r");  // creep backwards into the wall behind the start
+    for (int i = 0; i < 60 * 20 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    auto drive = game->drives().LastOf("1_1");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->outcome, game::DriveRecord::Outcome::Crashed);
+    EXPECT_EQ(drive->hitWhat, "wall");
+}
 
 TEST_F(Learning, ACrashCountsAnAttemptAndACrashAndTheDriveEndsWhereTheCarStopped) {
     Launch("PlayCar", "1_1");
@@ -115,7 +136,8 @@ TEST_F(Learning, ADamagedProgressFileIsSetAsideAndTheGameCountsAfresh) {
 
 TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::Progress, false);
     }
     Launch("PlayCar", "1_1");
@@ -126,7 +148,8 @@ TEST_F(Learning, ProgressSwitchedOffCountsNothing) {
 // The guide lines show where the car will go: drive that far and the car is where they said.
 TEST_F(Learning, GuideLinesMatchThePathTheCarThenDrives) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::GuideLines, true);
     }
     struct Case {
@@ -238,7 +261,8 @@ TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
 
 TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {
     {
-        game::LearningSettings s(game::LearningSettings::PathBeside((dir / "prefs.json").string()));
+        game::LearningSettings s(engine::PlayerFiles((dir / "prefs.json").string())
+                                     .path(engine::PlayerFiles::Kind::LearningSettings));
         s.Set(game::LearningSettings::Aid::DriveReplay, false);
         s.Set(game::LearningSettings::Aid::AttemptSummary, false);
     }
@@ -321,7 +345,8 @@ TEST_F(Learning, TheOptionsSwitchTheAidsAndTheDrivingSceneFollows) {
     EXPECT_TRUE(Get("Canvas/OptionMenu").activeSelf());
     EXPECT_FALSE(Get("Canvas/LearningAidsMenu").activeSelf());
 
-    const std::string settingsPath = game::LearningSettings::PathBeside((dir / "prefs.json").string());
+    const std::string settingsPath =
+        engine::PlayerFiles((dir / "prefs.json").string()).path(engine::PlayerFiles::Kind::LearningSettings);
     EXPECT_TRUE(game::LearningSettings(settingsPath).Get(game::LearningSettings::Aid::GuideLines));
     // The preference file keeps only the game's own keys.
     std::ifstream prefs(dir / "prefs.json");

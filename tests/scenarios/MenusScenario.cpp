@@ -428,7 +428,8 @@ TEST_F(MenuRuns, SelectionAdDecision) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + (c.network ? " with network" : " without network"));
         WriteFile("prefs.json", "{\"ad_count\": " + std::to_string(c.count) + "}");
-        auto r = Play(std::string("--scene SelectStage --seconds 0.3 --network ") +
+        // Android: a platform with ad units (the desktop's "unused" ones load nothing).
+        auto r = Play(std::string("--platform android --scene SelectStage --seconds 0.3 --network ") +
                       (c.network ? "on" : "off") + " --dump-state " + Path("state.json"));
         ASSERT_EQ(r.status, 0) << r.output;
         const auto state = ReadJson("state.json");

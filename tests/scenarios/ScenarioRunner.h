@@ -11,22 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
+
 namespace scenario {
 
 // Runs the real game headless in a fresh temp folder and reads back what it wrote.
 struct Run : ::testing::Test {
     std::filesystem::path dir;
 
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_scn_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_scn"); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     struct Result {

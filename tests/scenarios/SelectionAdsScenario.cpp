@@ -101,18 +101,20 @@ TEST_F(SelectionAds, LoadableAdShowsThenTheBanner) {
 
 // No fill: one error line, the loading text cleared, then the banner.
 TEST_F(SelectionAds, NoFillLogsOneErrorThenTheBanner) {
+    // A platform without ads ("unused" units) asks for nothing, so it has no failure to log.
     struct Case {
         engine::PlatformKind platform;
         const char* services;
+        size_t errors;
     };
     for (Case c :
-         {Case{engine::PlatformKind::Android, R"({"ads": {"units": {"house-int": {"fill": false}}}})"},
-          Case{engine::PlatformKind::Other, "{}"}}) {
+         {Case{engine::PlatformKind::Android, R"({"ads": {"units": {"house-int": {"fill": false}}}})", 1u},
+          Case{engine::PlatformKind::Other, "{}", 0u}}) {
         logLines.clear();
         Start(c.services, c.platform);
         Arrive();
         ASSERT_TRUE(Until([&] { return Shown("Canvas/BannerAdmob"); }, 2.0));
-        EXPECT_EQ(LogCount("interstitial ad failed to load an ad with error : "), 1u);
+        EXPECT_EQ(LogCount("interstitial ad failed to load an ad with error : "), c.errors);
         EXPECT_EQ(LoadingText(), "");
         EXPECT_FALSE(Shown("Canvas/InterstitialAdmobBackGround"));
         EXPECT_EQ(game->ads().interstitialsShown, 0);

@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
+#include "tests/support/TestFolder.h"
 
 namespace scenario {
 
@@ -29,16 +30,10 @@ struct Session : ::testing::Test {
     // Whether the next Launch finds the network.
     bool network = false;
 
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_session_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_session"); }
     void TearDown() override {
         game.reset();
-        if (!HasFailure()) std::filesystem::remove_all(dir);
+        testsupport::RemoveTestFolder(dir);
     }
 
     // Writes these preferences first (JSON object text), then starts the game in `scene`.

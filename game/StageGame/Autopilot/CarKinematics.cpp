@@ -1,42 +1,18 @@
 #include "game/StageGame/Autopilot/CarKinematics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "game/StageGame/CarMotion/CarGeometry.h"
 
 namespace game {
 namespace {
 
-// Brakes towards 0 without ever changing the direction of travel.
-float Brake(float speed, float dtSec) {
-    if (speed > 0) return std::max(0.0f, speed - CarKinematics::kBrakeAcceleration * dtSec);
-    if (speed < 0) return std::min(0.0f, speed + CarKinematics::kBrakeAcceleration * dtSec);
-    return speed;
-}
-
-float MoveTowards(float value, float goal, float step) {
-    if (value < goal) return std::min(goal, value + step);
-    if (value > goal) return std::max(goal, value - step);
-    return value;
-}
-
-// Drive and reverse are mirror images: `sign` is +1 for "d", -1 for "r".
-float DriveLaw(float speed, float sign, bool accel, bool brake, float dtSec) {
-    const float forward = speed * sign;  // speed as seen along the gear's own direction
-    if (accel) {
-        if (forward < CarKinematics::kAccelMaxSpeed) {
-            const float next =
-                std::min(CarKinematics::kAccelMaxSpeed, forward + CarKinematics::kAccelAcceleration * dtSec);
-            return next * sign;
-        }
-        return brake ? Brake(speed, dtSec) : speed;
-    }
-    if (brake) return Brake(speed, dtSec);
-    return MoveTowards(forward, CarKinematics::kCreepSpeed, CarKinematics::kCreepAcceleration * dtSec) * sign;
-}
-
 // handleAngle × |handleAngle| × kTurnFactor is the heading rate (degrees a second) per unit of
 // speed: 0.8 / (45 × 2).
-constexpr float kTurnFactor = 0.8f / (CarKinematics::kMaxHandleAngle * CarKinematics::kAccelMaxSpeed);
+constexpr float kTurnFactor =
+    CarModel::kTurnGain / (CarKinematics::kMaxHandleAngle * CarKinematics::kAccelMaxSpeed);
 
 // Path curvature (1/units) per squared degree of steering: the heading rate in radians over the
 // distance covered, which does not depend on the speed.
@@ -45,15 +21,7 @@ constexpr float kCurvaturePerDeg2 = kTurnFactor * engine::kDegToRad / CarKinemat
 }  // namespace
 
 const std::array<engine::Vec2, 8>& CarKinematics::LocalPolygon() {
-    static const std::array<engine::Vec2, 8> polygon = {{{-3.0f, -3.0f},
-                                                         {3.0f, -3.0f},
-                                                         {3.25f, -2.2f},
-                                                         {3.25f, 12.4f},
-                                                         {2.6f, 13.3f},
-                                                         {-2.6f, 13.3f},
-                                                         {-3.25f, 12.4f},
-                                                         {-3.25f, -2.2f}}};
-    return polygon;
+    return CarGeometry::kOutline;
 }
 
 std::array<engine::Vec2, 8> CarKinematics::WorldPolygon(engine::Vec2 position, float headingDeg) {
@@ -68,19 +36,11 @@ std::array<engine::Vec2, 8> CarKinematics::WorldPolygon(const CarState& car) {
 }
 
 engine::Vec2 CarKinematics::Forward(float headingDeg) {
-    return engine::Rotate({0.0f, 1.0f}, headingDeg);
+    return CarModel::Forward(headingDeg);
 }
 
 float CarKinematics::NextSpeed(float speed, const std::string& gear, bool accel, bool brake, float dtSec) {
-    if (gear == "p") return 0.0f;
-    if (gear == "d") return DriveLaw(speed, 1.0f, accel, brake, dtSec);
-    if (gear == "r") return DriveLaw(speed, -1.0f, accel, brake, dtSec);
-    if (gear == "n") {
-        if (brake) return Brake(speed, dtSec);
-        if (accel) return speed;  // coasting
-        return MoveTowards(speed, 0.0f, kCreepAcceleration * dtSec);
-    }
-    return speed;
+    return kGameSpeedLaw.Next(speed, gear, accel, brake, dtSec);
 }
 
 bool CarKinematics::CanShift(const std::string& from, const std::string& to, bool brake, float speed) {
@@ -104,7 +64,7 @@ std::string CarKinematics::NextGearTowards(const std::string& current, const std
 }
 
 float CarKinematics::HeadingChange(float handleAngle, float speed, float dtSec) {
-    return handleAngle * (speed * std::fabs(handleAngle) * kTurnFactor) * dtSec;
+    return CarModel::HeadingChange(handleAngle, speed, dtSec);
 }
 
 float CarKinematics::PathRadius(float handleAngle) {
@@ -123,7 +83,7 @@ float CarKinematics::HandleForCurvature(float curvature, bool reversing) {
 
 float CarKinematics::SteerTowards(float handleAngle, float commanded, float dtSec) {
     const float goal = engine::Clamp(commanded, -kMaxHandleAngle, kMaxHandleAngle);
-    return MoveTowards(handleAngle, goal, kWheelDegPerSec * dtSec);
+    return engine::MoveTowards(handleAngle, goal, kWheelDegPerSec * dtSec);
 }
 
 void CarKinematics::Move(CarState& car, float dtSec) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/math/Vec.h"
+#include "game/GameManager/SpeedLaw.h"
+#include "game/StageGame/CarMotion/CarModel.h"
 
 namespace game {
 
@@ -26,24 +28,23 @@ struct DriverCommand {
     std::string gear;
 };
 
-// The car's motion as the driving scene computes it, as pure functions: the speed law of the
-// gears and pedals, the turning law about the rear axle, the lever's shifting rules and the
-// finger on the steering wheel. The autopilot's proofs and the benchmarks drive courses with it
-// without a scene.
+// The car as the autopilot plans with it: one frame of the game's own laws (the speed law of
+// the game state and the car's turning law, both shared with the driving scene), the lever's
+// shifting rules, the finger on the steering wheel, and what the turning law means for a path.
+// The autopilot's proofs and the benchmarks drive courses with it without a scene.
 class CarKinematics {
 public:
-    static constexpr float kUnitsPerSpeed = 6.0f;  // world units per second at speed 1
-    static constexpr float kMaxHandleAngle = 45.0f;
-    static constexpr float kAccelMaxSpeed = 2.0f;
-    static constexpr float kAccelAcceleration = 2.0f;
-    static constexpr float kCreepSpeed = 1.0f;
-    static constexpr float kCreepAcceleration = 0.5f;
-    static constexpr float kBrakeAcceleration = 6.0f;
+    static constexpr float kUnitsPerSpeed = CarModel::kUnitsPerSpeed;
+    static constexpr float kMaxHandleAngle = CarModel::kHandleRotationSpeed;
+    static constexpr float kAccelMaxSpeed = kGameSpeedLaw.accelMaxSpeed;
+    static constexpr float kAccelAcceleration = kGameSpeedLaw.accelAcceleration;
+    static constexpr float kCreepSpeed = kGameSpeedLaw.creepMaxSpeed;
+    static constexpr float kCreepAcceleration = kGameSpeedLaw.creepAcceleration;
+    static constexpr float kBrakeAcceleration = kGameSpeedLaw.breakAcceleration;
     // A finger turns the on-screen wheel by about 6 degrees a frame at 60 frames a second.
     static constexpr float kWheelDegPerSec = 360.0f;
 
-    // The car's collision polygon in its own space (the rear-axle middle at the origin, facing
-    // +y), in the order the hold boxes test its vertices.
+    // The car's collision polygon in its own space (CarGeometry::kOutline).
     static const std::array<engine::Vec2, 8>& LocalPolygon();
     static std::array<engine::Vec2, 8> WorldPolygon(engine::Vec2 position, float headingDeg);
     static std::array<engine::Vec2, 8> WorldPolygon(const CarState& car);

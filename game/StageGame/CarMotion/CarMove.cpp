@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -13,14 +14,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
+#include "game/StageGame/CarMotion/CarModel.h"
 
 namespace game {
 namespace {
-
-// A source may go with its object while a fade still runs; the fade then simply ends.
-engine::AudioSource* Alive(const engine::Handle<engine::Component>& h) {
-    return static_cast<engine::AudioSource*>(h.get());
-}
 
 void SetActiveIfSet(engine::SceneObject* o, bool active) {
     if (o) o->SetActive(active);
@@ -32,7 +29,7 @@ CarMove::CarMove() : carBodyImg(kCarColorCount) {}
 
 void CarMove::Start() {
     initialCameraAngle = cameraTransform ? cameraTransform->rotation() : 0.0f;
-    handleRotationSpeed = 45;
+    handleRotationSpeed = CarModel::kHandleRotationSpeed;
     speedMax = DataManager::Instance()->accelMaxSpeed;
     handleAnglePrev = 0;
     gearPrev = "p";
@@ -78,7 +75,7 @@ void CarMove::Update() {
 
     currentCameraAngle = (cameraTransform ? cameraTransform->rotation() : 0.0f) - initialCameraAngle;
 
-    tireRotationInput = handleAngle * handleRotationSpeed * dt;
+    tireRotationInput = CarModel::TyreDeflection(handleAngle, dt);
     tireRotatedAngle = tireRotationInput + currentCameraAngle;
 
     // The tyres keep their deflection between changes of the steering angle.
@@ -88,8 +85,7 @@ void CarMove::Update() {
         handleAnglePrev = handleAngle;
     }
 
-    // Proportional to the speed, so the path's radius depends on the steering angle alone.
-    carRotationSpeed = speedNow * std::fabs(handleAngle / handleRotationSpeed) / speedMax * 0.8f;
+    carRotationSpeed = CarModel::TurnRate(speedNow, handleAngle, speedMax);
 
     carRotationInput = handleAngle * carRotationSpeed * dt;
     carRotatedAngle = currentCameraAngle + carRotationInput;
@@ -97,7 +93,7 @@ void CarMove::Update() {
     if (cameraTransform) cameraTransform->SetRotation(carRotatedAngle);
     if (carImageTransform) carImageTransform->SetRotation(carRotatedAngle);
 
-    moveDirection = {0, 6, 0};
+    moveDirection = CarModel::MoveDirection();
     movement = moveDirection * speedNow * dt;
     transform().Translate(movement, engine::Space::Self);
 
@@ -163,53 +159,19 @@ void CarMove::PerformBackPage() {
 }
 
 engine::FrameTask CarMove::IdleAudioFadeOut(engine::AudioSource* source, float duration) {
-    const engine::Handle<engine::Component> handle = source->handle();
     idleAudioNow = false;
-    const float startVolume = 1;
-    float timer = 0;
-    while (timer < duration) {
-        // Frame time even when the fade starts inside a fixed step.
-        timer += engine::Time::unscaledFrameTime();
-        if (engine::AudioSource* s = Alive(handle)) {
-            s->SetVolume(startVolume * (1 - engine::Clamp01(timer / duration)));
-        } else {
-            co_return;
-        }
-        co_await engine::NextFrame{};
-    }
-    if (engine::AudioSource* s = Alive(handle)) {
-        s->Stop();
-        s->SetVolume(startVolume);
-    }
+    return engine::FadeOutAndStop({source}, duration);
 }
 
 engine::FrameTask CarMove::AllAudioFadeOut(std::string performance) {
-    const engine::Handle<engine::Component> idle =
-        idleAudioSource ? idleAudioSource->handle() : engine::Handle<engine::Component>{};
-    const engine::Handle<engine::Component> background =
-        backGroundAudioSource ? backGroundAudioSource->handle() : engine::Handle<engine::Component>{};
-    const float duration = 0.4f;
-    const float startVolume = 1;
-    float timer = 0;
-    while (timer < duration) {
-        timer += engine::Time::unscaledFrameTime();
-        const float volume = startVolume * (1 - engine::Clamp01(timer / duration));
-        if (engine::AudioSource* s = Alive(idle)) s->SetVolume(volume);
-        if (engine::AudioSource* s = Alive(background)) s->SetVolume(volume);
-        co_await engine::NextFrame{};
-    }
-    for (const auto* h : {&idle, &background}) {
-        if (engine::AudioSource* s = Alive(*h)) {
-            s->Stop();
-            s->SetVolume(startVolume);
+    return engine::FadeOutAndStop({idleAudioSource, backGroundAudioSource}, 0.4f, [this, performance] {
+        auto& scenes = sceneObject().scene().manager();
+        if (performance == "home") {
+            scenes.LoadScene("MainMenu");
+        } else if (performance == "backpage") {
+            scenes.LoadScene("SelectStage");
         }
-    }
-    auto& scenes = sceneObject().scene().manager();
-    if (performance == "home") {
-        scenes.LoadScene("MainMenu");
-    } else if (performance == "backpage") {
-        scenes.LoadScene("SelectStage");
-    }
+    });
 }
 
 }  // namespace game

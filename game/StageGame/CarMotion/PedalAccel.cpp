@@ -1,6 +1,7 @@
 #include "game/StageGame/CarMotion/PedalAccel.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
@@ -64,21 +65,8 @@ void PedalAccel::ShowImage(size_t entry) {
 }
 
 engine::FrameTask PedalAccel::FadeOutAndStop(engine::AudioSource* source, float startVolume, float duration) {
-    const engine::Handle<engine::Component> handle = source->handle();
     accelAudioNow = false;
-    float timer = 0;
-    while (timer < duration) {
-        // Frame time even when the fade starts inside a fixed step.
-        timer += engine::Time::unscaledFrameTime();
-        auto* s = static_cast<engine::AudioSource*>(handle.get());
-        if (!s) co_return;
-        s->SetVolume(startVolume * (1 - engine::Clamp01(timer / duration)));
-        co_await engine::NextFrame{};
-    }
-    if (auto* s = static_cast<engine::AudioSource*>(handle.get())) {
-        s->Stop();
-        s->SetVolume(startVolume);
-    }
+    return engine::FadeOutAndStop({source}, duration, {}, startVolume);
 }
 
 }  // namespace game

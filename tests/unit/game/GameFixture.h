@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/services/AdService.h"
 #include "engine/ui/Image.h"
+#include "tests/support/TestFolder.h"
 
 namespace gametest {
 
@@ -50,18 +51,14 @@ struct EngineFixture : ::testing::Test {
     std::unique_ptr<engine::AdService> ads;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_game_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_game");
         prefsPath = (dir / "prefs.json").string();
         StartEngine();
     }
     void TearDown() override {
         ads.reset();
         eng.reset();
-        std::filesystem::remove_all(dir);
+        testsupport::RemoveTestFolder(dir);
     }
     // A new engine on the same preference file: the next run of the game.
     void StartEngine() {

@@ -93,6 +93,31 @@ std::string CutAt(std::string bytes, size_t n) {
 
 const std::string kOneSecond = WavBytes(22050, 1, 16, std::vector<int>(22050, 1000));
 
+// A mono WAV of 32-bit float samples at 22050 Hz.
+std::string FloatWavBytes(const std::vector<float>& samples) {
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(float));
+    std::string b = "RIFF";
+    audiotest::PutU32(b, 36 + dataBytes);
+    b += "WAVEfmt ";
+    audiotest::PutU32(b, 16);
+    audiotest::PutU16(b, 3);  // IEEE float
+    audiotest::PutU16(b, 1);
+    audiotest::PutU32(b, 22050);
+    audiotest::PutU32(b, 22050 * 4);
+    audiotest::PutU16(b, 4);
+    audiotest::PutU16(b, 32);
+    b += "data";
+    audiotest::PutU32(b, dataBytes);
+    b.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    return b;
+}
+
+std::vector<float> SteadyWith(float odd) {
+    std::vector<float> s(2205, 0.25f);
+    s[1000] = odd;
+    return s;
+}
+
 void PrintTo(const DamagedCase& c, std::ostream* os) {
     *os << c.name;
 }
@@ -107,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"CutInTheHeader", CutAt(kOneSecond, 20)},
                       DamagedCase{"CutInTheData", CutAt(kOneSecond, 44 + 2000)},
                       DamagedCase{"NoSamples", WavBytes(22050, 1, 16, {})},
-                      DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))}),
+                      DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))},
+                      DamagedCase{"FloatNotANumber", FloatWavBytes(SteadyWith(std::nanf("")))},
+                      DamagedCase{"FloatInfinite", FloatWavBytes(SteadyWith(-INFINITY))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(LoadWavDamaged, GivesNullWithOneWarningNamingTheFile) {
@@ -118,6 +145,86 @@ TEST_P(LoadWavDamaged, GivesNullWithOneWarningNamingTheFile) {
     EXPECT_EQ(AudioClip::LoadWav(path), nullptr);
     EXPECT_EQ(log.warnings().size(), 1u);
     EXPECT_EQ(log.CountWith({path}), 1u);
+}
+
+// The same float file with every sample a number loads, at its level.
+TEST(LoadWav, FloatSamplesLoadAtTheirLevel) {
+    TempDir dir;
+    WriteBytes(dir / "float.wav", FloatWavBytes(SteadyWith(0.25f)));
+    LogCapture log;
+    auto clip = AudioClip::LoadWav(dir / "float.wav");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(log.warnings().empty());
+    EXPECT_NEAR(clip->lengthSec(), 0.1, 1e-3);
+    EXPECT_NEAR(clip->samples()[2 * 2000], 0.25f, 5e-3f);
+}
+
+// The largest block SDL asks for while it lives, through SDL's own allocator hooks.
+class LargestSdlAllocation {
+public:
+    LargestSdlAllocation() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest_ = 0;
+        SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, free_);
+    }
+    ~LargestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+    size_t bytes() const { return largest_; }
+
+private:
+    static void* Malloc(size_t n) {
+        largest_ = std::max(largest_, n);
+        return malloc_(n);
+    }
+    static void* Calloc(size_t count, size_t n) {
+        largest_ = std::max(largest_, count * n);
+        return calloc_(count, n);
+    }
+    static void* Realloc(void* p, size_t n) {
+        largest_ = std::max(largest_, n);
+        return realloc_(p, n);
+    }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline size_t largest_ = 0;
+};
+
+std::string WithU32At(std::string bytes, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    return bytes;
+}
+
+// A header may claim gigabytes in a file of a few hundred bytes: what the file really holds is
+// all that is ever allocated. An open-ended data chunk plays what is there; any other claim past
+// the end is a cut-off file, refused with one line.
+TEST(LoadWav, ChunkSizesPastTheEndCostNoMoreThanTheFile) {
+    const std::string small = WavBytes(22050, 1, 16, std::vector<int>(200, 1000));
+    struct SizeCase {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    };
+    for (const SizeCase& c : {SizeCase{"open-ended data", WithU32At(small, 40, 0xFFFFFFFFu), true},
+                              SizeCase{"data of 4 GB", WithU32At(small, 40, 0xFFFFFFF0u), false},
+                              SizeCase{"format of 2 GB", WithU32At(small, 16, 0x7FFFFFFFu), false},
+                              SizeCase{"data of 4 GB, no RIFF header", WithU32At(small, 40, 0xFFFFFFF0u).substr(8), false}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        std::shared_ptr<AudioClip> clip;
+        size_t largest = 0;
+        {
+            LargestSdlAllocation watch;
+            clip = AudioClip::FromWavBytes(c.bytes, "claims", "audio/claims.wav");
+            largest = watch.bytes();
+        }
+        EXPECT_LT(largest, 64u << 10) << "SDL was asked for " << largest << " bytes";
+        EXPECT_EQ(clip != nullptr, c.loads);
+        EXPECT_EQ(log.warnings().size(), c.loads ? 0u : 1u) << ::testing::PrintToString(log.warnings());
+        if (clip) {
+            EXPECT_NEAR(clip->lengthSec(), 200.0 / 22050, 1e-3);
+        }
+    }
 }
 
 TEST(LoadWav, StreamedFileWithOpenEndedSizesIsWhole) {

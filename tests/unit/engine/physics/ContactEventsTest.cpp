@@ -54,6 +54,30 @@ TEST_F(PhysicsScene, SolidTouchReportsOneEnterOnEachSideUntilItEndsAndBeginsAgai
     EXPECT_EQ(wall.recorder->collisions(), 2);
 }
 
+TEST_F(PhysicsScene, WhatAShapeStandsForTravelsWithItsContact) {
+    Car car;
+    Block cone, plain;
+    Load([&](Scene& s) {
+        car = MakeCar(s, {0, 0});
+        // Both named alike: only the data tells them apart.
+        cone = MakeBlock(s, "Piece", {5, 0}, {1, 1});
+        cone.collider->userData = 7;
+        plain = MakeBlock(s, "Piece", {-5, 0}, {1, 1});
+    });
+    car.mover->velocity = {kSpeed, 0};
+    Frames(kFramesIntoWall);
+    car.mover->velocity = {-kSpeed, 0};
+    Frames(2 * kFramesIntoWall + 4);
+    car.mover->velocity = {};
+    Frames(2);
+
+    ASSERT_EQ(car.recorder->collisions(), 2);
+    EXPECT_EQ(car.recorder->hits[0].other->userData, 7u);
+    EXPECT_EQ(car.recorder->hits[1].other->userData, 0u);
+    EXPECT_EQ(plain.recorder->collisions(), 1);
+    EXPECT_EQ(cone.recorder->hits.at(0).other->userData, 0u);  // the car says nothing of itself
+}
+
 TEST_F(PhysicsScene, DrivingThroughATriggerReportsOneTriggerEnterOnEachSide) {
     Car car;
     Block target;

@@ -1,5 +1,5 @@
 // A small course scene made of the game's own sprites, rendered headless and saved as a PNG
-// (render_demo.png in the test temp folder, /tmp on Linux) so that a person can look at it; the
+// (build/screenshots/render_demo.png) so that a person can look at it; the
 // checks below pin down the parts a broken renderer would get wrong.
 
 #include <gtest/gtest.h>
@@ -140,7 +140,8 @@ TEST_P(RenderDemoTest, CourseSceneRendersAndIsSaved) {
     engine::Renderer& r = system_->renderer();
     const std::string suffix =
         std::string(GetParam().name) == "reference" ? "" : "_" + std::string(GetParam().name);
-    const std::string png = ::testing::TempDir() + "render_demo" + suffix + ".png";
+    std::filesystem::create_directories(std::string(DS_BINARY_DIR) + "/screenshots");
+    const std::string png = std::string(DS_BINARY_DIR) + "/screenshots/render_demo" + suffix + ".png";
     ASSERT_TRUE(r.SaveScreenshot(png));
     EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -246,6 +249,27 @@ TEST(ConsentStateFileTest, DamagedRecordIsSetAsideAndConsentCountsAsNotGiven) {
     for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) {
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+// The record is written like every file of the player's: a writer stopped mid-write leaves a
+// temporary, which the next load clears, while a running writer's is left alone.
+TEST(ConsentStateFileTest, TemporariesOfStoppedWritersAreClearedAtLoad) {
+    testsupport::TempDir tmp;
+    testsupport::LogCapture log;
+    const std::string path = tmp / "consent.json";
+    long pidMax = 4194304;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pidMax;
+    const std::string stopped = path + ".tmp" + std::to_string(pidMax + 1);
+    const std::string running = path + ".tmp" + std::to_string(::getppid());
+    testsupport::WriteBytes(path, ConsentStateFile::Format(ConsentStateFile::Choice::Granted));
+    testsupport::WriteBytes(stopped, "{\"version\": 1, \"cho");
+    testsupport::WriteBytes(running, "{}");
+    testsupport::WriteBytes(tmp / "consent.jsonx.tmp1", "keep");
+    EXPECT_EQ(ConsentStateFile(path).Load(), ConsentStateFile::Choice::Granted);
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "consent.jsonx.tmp1"));
+    EXPECT_TRUE(log.warnings().empty());
 }
 
 TEST(ConsentStateFileTest, UnwritablePlaceFailsTheSaveButNotTheRun) {

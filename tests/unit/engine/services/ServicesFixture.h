@@ -15,6 +15,7 @@
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Screen.h"
+#include "tests/support/TestFolder.h"
 
 namespace servicetest {
 
@@ -30,11 +31,7 @@ struct ServicesFixture : ::testing::Test {
     std::unique_ptr<engine::ConsentService> consent;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_services_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_services");
         eng = std::make_unique<engine::Engine>();
         platform.SetKind(engine::PlatformKind::Android);
         eng->SetService<engine::Platform>(&platform);
@@ -47,7 +44,7 @@ struct ServicesFixture : ::testing::Test {
         consent.reset();
         ads.reset();
         eng.reset();
-        std::filesystem::remove_all(dir);
+        testsupport::RemoveTestFolder(dir);
     }
 
     void MakeAds(const std::string& settingsJson = "{}") {

@@ -90,7 +90,8 @@ TEST(CanvasDraw, OverlayShowsImagesAndTextAtTheirRectangles) {
     ASSERT_TRUE(eng.scenes().LoadSceneNow("T"));
     eng.loop().Frame(1.0f / 60);
 
-    const std::string shot = "/tmp/ui_demo.png";
+    std::filesystem::create_directories(std::string(DS_BINARY_DIR) + "/screenshots");
+    const std::string shot = std::string(DS_BINARY_DIR) + "/screenshots/ui_demo.png";
     ASSERT_TRUE(render.renderer().SaveScreenshot(shot));
     EXPECT_TRUE(std::filesystem::exists(shot));
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 using namespace engine;
 
@@ -28,9 +30,8 @@ constexpr double kPictureSec = 1.0 / 30;
 int FrameNumberOf(const VideoPlayer& p) {
     const Renderer::PixelImage img = p.picture();
     if (!img.pixels) return -1;
-    const auto* px = reinterpret_cast<const uint32_t*>(img.pixels);
-    const uint32_t mid = px[static_cast<size_t>(img.height / 2) * static_cast<size_t>(img.width) +
-                            static_cast<size_t>(img.width / 2)];
+    const auto* row = reinterpret_cast<const uint32_t*>(img.pixels + static_cast<ptrdiff_t>(img.height / 2) * img.pitch);
+    const uint32_t mid = row[img.width / 2];
     const double red = static_cast<double>((mid >> 16) & 0xff);
     return static_cast<int>(std::lround(red * 219.0 / 255.0 / 3.0));
 }
@@ -47,13 +48,8 @@ struct PlayerFixture : ::testing::Test {
     testsupport::LogCapture log;
     std::filesystem::path dir;
 
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ds_video_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void SetUp() override { dir = testsupport::FreshTestFolder("ds_video"); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
 
     void Load(const std::string& path, const std::string& name = "small") {
         eng.scenes().Register("T", [&](Scene& s) {
@@ -154,6 +150,10 @@ struct SeekCase {
     int expectedFrame;
 };
 
+void PrintTo(const SeekCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Seek : public PlayerFixture, public ::testing::WithParamInterface<SeekCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Cases, Seek,
@@ -192,15 +192,20 @@ TEST_P(Seek, ShowsThePictureOfTheNewPositionAndPlaysOnFromThere) {
 
 struct BrokenCase {
     const char* name;
-    const char* bytes;  // null: the file does not exist
+    const char* bytes;  // null: the file does not exist; FILE:<path> a file of tests/damaged
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Broken : public PlayerFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Files, Broken,
                          ::testing::Values(BrokenCase{"Missing", nullptr}, BrokenCase{"Empty", ""},
                                            BrokenCase{"Text", "this is not a video\n"},
-                                           BrokenCase{"TruncatedMp4", "TRUNCATE"}),
+                                           BrokenCase{"TruncatedMp4", "TRUNCATE"},
+                                           BrokenCase{"EveryPictureDamaged", "FILE:video/damaged_pictures.mp4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One log line, length 0, and the end at once: a scene waiting for the clip goes on.
@@ -211,6 +216,8 @@ TEST_P(Broken, PlaysAsAnEmptyClipThatEndsAtOnce) {
         std::ifstream in(DS_SMALL_CLIP, std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), {});
         path = WriteFile("cut.mp4", all.substr(0, 900));
+    } else if (c.bytes && std::string(c.bytes).starts_with("FILE:")) {
+        path = std::string(DS_SOURCE_DIR) + "/tests/damaged/" + (c.bytes + 5);
     } else if (c.bytes) {
         path = WriteFile("bad.mp4", c.bytes);
     }

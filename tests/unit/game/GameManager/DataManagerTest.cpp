@@ -59,6 +59,24 @@ TEST_F(DataManagerTest, FirstRunWritesEveryDefaultAndLaterRunsKeepChanges) {
     EXPECT_EQ(PrefsFile()["ad_count"], 3);
 }
 
+// Where the start scene leads is the running engine's own option: an engine that offers none
+// goes to the main menu, whatever another engine of the process was told.
+TEST_F(DataManagerTest, TheFirstSceneIsTheRunningEnginesOwnChoice) {
+    game::LaunchOptions launch;
+    launch.firstScene = "Trial";
+    launch.stage = "2_3";
+    eng->SetService<game::LaunchOptions>(&launch);
+    eng->scenes().Register("Trial", [](engine::Scene& s) { s.CreateObject("TrialRoot"); });
+    Boot();
+    EXPECT_EQ(eng->scenes().activeScene()->name(), "Trial");
+    EXPECT_EQ(DataManager::Instance()->satageNow, "2_3");
+
+    StartEngine();
+    Boot();
+    EXPECT_EQ(eng->scenes().activeScene()->name(), "MainMenu");
+    EXPECT_EQ(DataManager::Instance()->satageNow, "free_parking");
+}
+
 TEST_F(DataManagerTest, SetAdCountRules) {
     Boot();
     DataManager* dm = DataManager::Instance();

@@ -41,19 +41,6 @@ TEST(DriveRecord, APoseBetweenSamplesIsBlendedAndOutsideThemHeld) {
     EXPECT_FLOAT_EQ(game::DriveRecord{}.At(3).position.x, 0);  // empty: a default pose, no fault
 }
 
-TEST(DriveRecord, ObstacleKindsComeFromTheCoursePieceNames) {
-    struct Case {
-        const char* name;
-        const char* kind;
-    };
-    for (const Case& c :
-         {Case{"Stage3_4cone5", "cone"}, Case{"StageFreeParkingkerb12", "kerb"}, Case{"Stage2_1car0", "car"},
-          Case{"Stage1_1wall3", "wall"}, Case{"Stage3_5bollard1", "bollard"}, Case{"CarImage", ""},
-          Case{"cone", ""}, Case{"", ""}}) {
-        EXPECT_EQ(game::ObstacleKindOfName(c.name), c.kind) << c.name;
-    }
-}
-
 TEST(DriveArchive, KeepsTheLastDriveOfEachStage) {
     game::DriveArchive archive;
     auto a = std::make_shared<game::DriveRecord>();

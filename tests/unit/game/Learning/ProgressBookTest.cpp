@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "game/Learning/LearningSettings.h"
 #include "game/Learning/ProgressBook.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -16,32 +19,12 @@ struct ProgressBookTest : ::testing::Test {
     fs::path dir;
     std::string path;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("ds_progress_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testsupport::FreshTestFolder("ds_progress");
         path = (dir / "prefs.progress.json").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { testsupport::RemoveTestFolder(dir); }
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
-
-TEST(ProgressBookPath, LiesBesideThePreferencesAndNeverIsThem) {
-    struct Case {
-        const char* prefs;
-        const char* progress;
-        const char* settings;
-    };
-    for (const Case& c : {Case{"/a/prefs.json", "/a/prefs.progress.json", "/a/prefs.settings.json"},
-                          Case{"/a/b", "/a/b.progress.json", "/a/b.settings.json"},
-                          Case{"x.json", "x.progress.json", "x.settings.json"},
-                          Case{"/a/prefs.progress.json", "/a/prefs.progress.progress.json",
-                               "/a/prefs.progress.settings.json"}}) {
-        EXPECT_EQ(game::ProgressBook::PathBeside(c.prefs), c.progress) << c.prefs;
-        EXPECT_EQ(game::LearningSettings::PathBeside(c.prefs), c.settings) << c.prefs;
-        EXPECT_NE(game::ProgressBook::PathBeside(c.prefs), c.prefs);
-    }
-}
 
 TEST_F(ProgressBookTest, CountsAttemptsCrashesAndClearsAndKeepsTheBestTime) {
     {
@@ -60,6 +43,42 @@ TEST_F(ProgressBookTest, CountsAttemptsCrashesAndClearsAndKeepsTheBestTime) {
     EXPECT_EQ(p.clears, 2);
     EXPECT_EQ(p.bestClearMs, 41250);
     EXPECT_EQ(again.Get("1_1").attempts, 0);
+}
+
+// Each rename onto the progress file is a state a kill can leave behind: a clear and its best
+// time must arrive in one.
+TEST_F(ProgressBookTest, AClearAndItsTimeReachTheFileInOneWrite) {
+    game::ProgressBook book(path);
+    book.RecordAttempt("1_2");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    auto filesWritten = [&] {
+        int renames = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                    std::string(event->name) == fs::path(path).filename())
+                    ++renames;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return renames;
+    };
+    book.RecordClear("1_2", 12.5);
+    EXPECT_EQ(filesWritten(), 1) << "the first clear";
+    book.RecordClear("1_2", 10.0);
+    EXPECT_EQ(filesWritten(), 1) << "a faster clear";
+    book.RecordClear("1_2", 30.0);
+    EXPECT_EQ(filesWritten(), 1) << "a slower clear";
+    ::close(watch);
+    const game::StageProgress p = game::ProgressBook(path).Get("1_2");
+    EXPECT_EQ(p.clears, 3);
+    EXPECT_EQ(p.bestClearMs, 10000);
+    EXPECT_EQ(p.attempts, 1);
 }
 
 TEST_F(ProgressBookTest, FreeParkingAndUnknownStagesAreNotRecorded) {

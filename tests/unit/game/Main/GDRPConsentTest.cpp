@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "game/GameManager/DataManager.h"
-#include "game/GameManager/LaunchOptions.h"
 #include "game/Main/GDRPConsent.h"
 #include "tests/unit/game/GameFixture.h"
 
@@ -27,7 +26,6 @@ struct GDRPConsentTest : gametest::EngineFixture {
 };
 
 TEST_F(GDRPConsentTest, FlowThatCannotStartStillShowsTheMenu) {
-    game::LaunchOptions::Get() = {};
     eng->scenes().Register(
         "Start", [](engine::Scene& s) { s.CreateObject("DataManager").AddComponent<game::DataManager>(); });
     eng->scenes().Register("MainMenu", [](engine::Scene& s) {

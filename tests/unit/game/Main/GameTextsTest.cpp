@@ -13,6 +13,7 @@
 #include "game/Main/GameTextsBuiltIn.h"
 #include "game/Main/GameTextsFile.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 using game::GameTexts;
@@ -127,13 +128,11 @@ struct GameTextsFolder : ::testing::Test {
     testsupport::LogCapture log;
 
     void SetUp() override {
-        root = fs::temp_directory_path() / ("ds_texts_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = testsupport::FreshTestFolder("ds_texts");
         fs::create_directories(root / "Texts");
         Write("english", "a = One\nb = Two\nc = Three\n");
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { testsupport::RemoveTestFolder(root); }
     void Write(const std::string& language, const std::string& content) {
         std::ofstream(root / "Texts" / ("texts_" + language + ".txt"), std::ios::binary) << content;
     }

@@ -417,8 +417,9 @@ TEST_P(AutopilotCourse, IsClearedWithoutTouchingAnything) {
     const Course& course = *parsed.course;
 
     const auto run = coursetest::DriveCourse(course);
-    std::filesystem::create_directories("/tmp/courses");
-    coursetest::WriteSvg(course, run, "/tmp/courses/" + stage + ".svg");
+    // Pictures of the drives for people to look at, in the build folder.
+    std::filesystem::create_directories(std::string(DS_BINARY_DIR) + "/courses");
+    coursetest::WriteSvg(course, run, std::string(DS_BINARY_DIR) + "/courses/" + stage + ".svg");
     char first[48] = "no first target";
     if (course.firstTarget.kind != game::TargetKind::None)
         std::snprintf(first, sizeof first, "first target at %.1f s", run.firstReachedSec);
@@ -448,7 +449,8 @@ TEST(AutopilotFreeParking, TheTourEndsInABayWithoutTouchingAnything) {
     const auto parsed = Course::Parse(coursetest::ReadText(coursetest::CoursePath("free_parking")));
     ASSERT_TRUE(parsed.course) << parsed.error;
     const auto run = coursetest::DriveCourse(*parsed.course);
-    coursetest::WriteSvg(*parsed.course, run, "/tmp/courses/free_parking.svg");
+    std::filesystem::create_directories(std::string(DS_BINARY_DIR) + "/courses");
+    coursetest::WriteSvg(*parsed.course, run, std::string(DS_BINARY_DIR) + "/courses/free_parking.svg");
     std::printf("[  course  ] free_parking tour %.1f s, min clearance %.2f (%s)\n", run.timeSec,
                 run.minClearance, run.closest.c_str());
     EXPECT_FALSE(run.crashed) << run.crashInto;

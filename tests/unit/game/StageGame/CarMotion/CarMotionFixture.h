@@ -94,7 +94,7 @@ struct CarMotionFixture : gametest::EngineFixture {
     std::unique_ptr<engine::AudioSystem> audio;
     std::vector<std::string> logLines;
     int sinkId = 0;
-    std::string savedFirstScene;
+    game::LaunchOptions launch;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -106,13 +106,12 @@ struct CarMotionFixture : gametest::EngineFixture {
             std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
         sinkId = engine::Log::AddSink(
             [this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
-        savedFirstScene = game::LaunchOptions::Get().firstScene;
+        eng->SetService<game::LaunchOptions>(&launch);
     }
     void TearDown() override {
         // The scene goes first, while every service its components reach still exists.
         eng->scenes().UnloadAll();
         engine::Log::RemoveSink(sinkId);
-        game::LaunchOptions::Get().firstScene = savedFirstScene;
         audio.reset();
         physics.reset();
         ui.reset();
@@ -132,7 +131,7 @@ struct CarMotionFixture : gametest::EngineFixture {
         eng->scenes().Register("PlayCar", std::move(build));
         eng->scenes().Register("SelectStage", [](engine::Scene& s) { s.CreateObject("SelectStageRoot"); });
         eng->scenes().Register("MainMenu", [](engine::Scene& s) { s.CreateObject("MainMenuRoot"); });
-        game::LaunchOptions::Get().firstScene = "PlayCar";
+        launch.firstScene = "PlayCar";
         ASSERT_TRUE(eng->scenes().LoadSceneNow("Start"));
         Frames(1);
         ASSERT_EQ(sceneName(), "PlayCar");

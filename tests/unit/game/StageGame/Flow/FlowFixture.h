@@ -47,7 +47,7 @@ struct FlowFixture : gametest::EngineFixture {
     std::unique_ptr<engine::AudioSystem> audio;
     std::vector<std::string> logLines;
     int sinkId = 0;
-    std::string savedFirstScene;
+    game::LaunchOptions launch;
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -57,11 +57,10 @@ struct FlowFixture : gametest::EngineFixture {
             std::make_unique<engine::AudioSystem>(*eng, engine::AudioSystem::Backend::Silent, dir.string());
         sinkId = engine::Log::AddSink(
             [this](engine::Log::Level, std::string_view line) { logLines.emplace_back(line); });
-        savedFirstScene = game::LaunchOptions::Get().firstScene;
+        eng->SetService<game::LaunchOptions>(&launch);
     }
     void TearDown() override {
         engine::Log::RemoveSink(sinkId);
-        game::LaunchOptions::Get().firstScene = savedFirstScene;
         audio.reset();
         physics.reset();
         EngineFixture::TearDown();
@@ -75,7 +74,7 @@ struct FlowFixture : gametest::EngineFixture {
         });
         eng->scenes().Register("Flow", std::move(build));
         eng->scenes().Register("SelectStage", [](engine::Scene& s) { s.CreateObject("SelectStageRoot"); });
-        game::LaunchOptions::Get().firstScene = "Flow";
+        launch.firstScene = "Flow";
         ASSERT_TRUE(eng->scenes().LoadSceneNow("Start"));
         Frames(1);
         ASSERT_EQ(eng->scenes().activeScene()->name(), "Flow");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/math/Vec.h"
 
 namespace game {
@@ -17,7 +19,16 @@ struct CarGeometry {
     static constexpr engine::Vec2 kLightSize{6.5f, 1.2f};
     static constexpr engine::Vec2 kLightCentre{0.0f, -2.1f};
 
-    // The collision outline is CarKinematics::LocalPolygon, shared with the autopilot's model.
+    // The collision outline, in the order the hold boxes test its vertices: the scene's collider
+    // and the autopilot's model of the car are both made from it.
+    static constexpr std::array<engine::Vec2, 8> kOutline = {{{-3.0f, -3.0f},
+                                                              {3.0f, -3.0f},
+                                                              {3.25f, -2.2f},
+                                                              {3.25f, 12.4f},
+                                                              {2.6f, 13.3f},
+                                                              {-2.6f, 13.3f},
+                                                              {-3.25f, 12.4f},
+                                                              {-3.25f, -2.2f}}};
 };
 
 }  // namespace game
