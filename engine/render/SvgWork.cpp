@@ -189,7 +189,17 @@ struct Context {
 void Inherit(const Tag& tag, Context& ctx) {
     if (const auto t = tag.Get("transform")) ctx.transform = ctx.transform.Then(ParseTransform(*t));
     if (const auto dash = tag.Get("stroke-dasharray")) {
-        const std::vector<double> n = Numbers(*dash, 64);
+        // Items as the rasteriser splits them (at spaces and commas), each the number it starts
+        // with ("0.d1116" is 0).
+        std::vector<double> n;
+        for (size_t i = 0; i < dash->size() && n.size() < 64;) {
+            while (i < dash->size() && (IsSpace((*dash)[i]) || (*dash)[i] == ',')) ++i;
+            const size_t start = i;
+            while (i < dash->size() && !IsSpace((*dash)[i]) && (*dash)[i] != ',') ++i;
+            if (i == start) break;
+            const double v = std::strtod(std::string(dash->substr(start, i - start)).c_str(), nullptr);
+            n.push_back(std::isfinite(v) ? v : 0.0);
+        }
         double sum = 0;
         for (double v : n) sum += std::abs(v);
         double entries = static_cast<double>(n.size());
@@ -390,7 +400,8 @@ SvgWork SvgWork::Scan(std::string_view text) {
     SvgWork work;
     std::vector<Context> groups{Context{}};
     std::array<double, 4> box{0, 0, 1, 1};
-    bool haveBox = false;
+    // Each shape's box in the picture's units and its passes, shared out once the box is known.
+    std::vector<std::array<double, 5>> shapes;
     int depth = 0;
     size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {
@@ -416,8 +427,8 @@ SvgWork SvgWork::Scan(std::string_view text) {
         work.depth = std::max(work.depth, depth + 1);
         if (!selfClosing) ++depth;
         if (tag.name == "svg") {
-            if (!haveBox) box = PictureBox(tag);
-            haveBox = true;
+            // Each <svg> sets the picture's box anew; the last one scales every shape.
+            box = PictureBox(tag);
             Inherit(tag, groups.back());
             continue;
         }
@@ -444,11 +455,14 @@ SvgWork SvgWork::Scan(std::string_view text) {
             minY = std::min(minY, p[1]);
             maxY = std::max(maxY, p[1]);
         }
+        const int passes = (ctx.fill ? 1 : 0) + (ctx.stroke ? 1 : 0);
+        work.passes += static_cast<size_t>(passes);
+        shapes.push_back({minX, minY, maxX, maxY, static_cast<double>(passes)});
+    }
+    for (const auto& [minX, minY, maxX, maxY, passes] : shapes) {
         const double w = std::min(maxX, box[0] + box[2]) - std::max(minX, box[0]);
         const double h = std::min(maxY, box[1] + box[3]) - std::max(minY, box[1]);
         const double share = w > 0 && h > 0 ? std::min(1.0, w * h / (box[2] * box[3])) : 0.0;
-        const int passes = (ctx.fill ? 1 : 0) + (ctx.stroke ? 1 : 0);
-        work.passes += static_cast<size_t>(passes);
         if (std::isfinite(share)) work.coverage += share * passes;
     }
     return work;

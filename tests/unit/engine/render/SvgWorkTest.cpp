@@ -80,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"paintOnThePicture",
                  Svg(R"(<line x2="100" stroke="#000"/>)", R"(width="100" height="100" stroke-dasharray="1 1")"), 2, 2,
                  100, 0.01},
+        // Dash items split at spaces and commas, each the number it starts with (found by fuzzing).
+        ScanCase{"dashItemsAsTheRasteriserSplitsThem",
+                 Svg(R"(<line x2="100" stroke="#000" stroke-dasharray="1 1.x5"/>)"), 2, 2, 100, 0.01},
         ScanCase{"onlyGroupsEndTheirPaint",
                  Svg(R"(<g stroke="#000" stroke-dasharray="1 1"><defs></defs><line x2="100"/></g><line x2="100"/>)"),
                  5, 3, 100, 0.01}),
