@@ -109,6 +109,9 @@ int RunApplication(int argc, char** argv) {
         config.servicesFile = servicesFile;
         if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
         config.network = cl.network;
+        config.renderer = cl.renderer == "gpu"        ? engine::Renderer::Choice::Gpu
+                          : cl.renderer == "software" ? engine::Renderer::Choice::Software
+                                                      : engine::Renderer::Choice::Auto;
         config.size = cl.size.value_or(std::pair{2636, 1080});
         if (!cl.headless && !cl.size) config.size = DesktopWindowSize();
         config.autopilot = cl.autopilot;

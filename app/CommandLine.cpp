@@ -82,6 +82,11 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args, Com
             if (!value(v)) return fail("--network needs a value: on or off");
             if (v != "on" && v != "off") return fail("--network: expected on or off, got \"" + v + "\"");
             out.network = v == "on";
+        } else if (a == "--renderer") {
+            if (!value(v)) return fail("--renderer needs a value: auto, gpu or software");
+            if (v != "auto" && v != "gpu" && v != "software")
+                return fail("--renderer: expected auto, gpu or software, got \"" + v + "\"");
+            out.renderer = v;
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs a value WxH");
             const size_t x = v.find('x');
@@ -132,6 +137,8 @@ usage: drivingschool [options]
   --prefs FILE               preference file (default: the user's data directory)
   --platform android|iphone|other   platform to behave as (default: other)
   --network on|off           force network reachability (default: a real check)
+  --renderer auto|gpu|software   a window's renderer (default: auto, the GPU unless OpenGL
+                             runs on the CPU, where SDL's software renderer is cheaper)
   --size WxH                 screen size in pixels (default: a window that fits the display,
                              2636x1080 headless)
   --windowed                 keep the window when the game asks for full screen (phone platforms)

@@ -26,6 +26,7 @@ struct CommandLine {
     std::optional<std::string> prefsFile;
     std::optional<std::string> platform;      // android | iphone | other
     std::optional<bool> network;              // --network on|off
+    std::string renderer = "auto";            // --renderer auto|gpu|software
     std::optional<std::pair<int, int>> size;  // --size WxH
     std::optional<double> fixedDtSec;
     std::optional<std::string> scriptFile;

@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/PlayerFiles.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/RenderSystem.h"
@@ -40,6 +41,7 @@ public:
         std::optional<bool> network;
         std::pair<int, int> size{2636, 1080};
         bool autopilot = false;
+        engine::Renderer::Choice renderer = engine::Renderer::Choice::Auto;  // a window's renderer
         bool keepWindow = false;  // a windowed player keeps the window when the game asks for full screen
     };
 

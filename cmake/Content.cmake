@@ -24,15 +24,21 @@ endif()
 
 add_custom_target(content_base DEPENDS ${ds_content_outputs})
 
-# Lecture clips: tools/lectureclips films each lesson's drive (the driving scene with the
-# autopilot, offscreen) and encodes it with the ffmpeg tool into DATA/video/<lecture id>.mp4.
-# A lesson is filmed again when its course, its subtitle timing, the sprites, the sound
-# generator, the autopilot or the filming tool's own source change; not on every change of the
-# game library, which would cost every build minutes (so the tool is named by a generator
-# expression: a target-level dependency only).
+# Lecture clips: tools/lectureclips films each lesson from its storyboard (data/storyboards/), the
+# driving scene offscreen with the storyboard's actions done on the real controls, and encodes it
+# with the ffmpeg tool into DATA/video/<lecture id>.mp4 for the wheel on the left and
+# DATA/video/right/<lecture id>.mp4 for the wheel on the right. The same run writes the clips'
+# subtitle timing and box files (DATA/Subtitle/Box/...): they are made from the drive they time,
+# never kept beside it in data/, so the two cannot drift. A lesson is filmed again when its
+# storyboard, its course, its subtitle texts, the sprites, the sound generator, the autopilot or
+# the filming tool's own source change; not on every change of the game library, which would
+# cost every build minutes (so the tool is named by a generator expression: a target-level
+# dependency only).
 find_program(DS_FFMPEG ffmpeg REQUIRED)
-add_executable(make_lecture_clips ${CMAKE_SOURCE_DIR}/tools/lectureclips/LectureClipMaker.cpp)
+add_executable(make_lecture_clips ${CMAKE_SOURCE_DIR}/tools/lectureclips/LectureClipMaker.cpp
+  ${CMAKE_SOURCE_DIR}/tools/lectureclips/Storyboard.cpp ${CMAKE_SOURCE_DIR}/tools/lectureclips/StoryboardDriver.cpp)
 target_link_libraries(make_lecture_clips PRIVATE ds_warnings app_lib)
+target_include_directories(make_lecture_clips PRIVATE ${CMAKE_SOURCE_DIR})
 file(GLOB ds_clip_tool_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/lectureclips/*)
 file(GLOB ds_clip_sprites CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/sprites/*)
 # The autopilot plans with the car's own laws, which live beside the car and the game state.
@@ -45,17 +51,25 @@ foreach(lesson "1_1:2" "1_2:3" "2_1:1" "2_2:1" "2_3:1" "2_4:1" "3_1:3" "3_2:2" "
   list(GET parts 0 stage)
   list(GET parts 1 count)
   set(outs)
-  set(timing)
+  set(texts)
   foreach(i RANGE 1 ${count})
-    list(APPEND outs ${DS_DATA_DIR}/video/${stage}_${i}.mp4)
-    file(GLOB t CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Subtitle/Box/Box_${stage}_${i}/*)
-    list(APPEND timing ${t})
+    set(id ${stage}_${i})
+    list(APPEND outs ${DS_DATA_DIR}/video/${id}.mp4 ${DS_DATA_DIR}/video/right/${id}.mp4)
+    foreach(column time_start time_end anchor_x_min anchor_y_min anchor_x_max anchor_y_max)
+      list(APPEND outs ${DS_DATA_DIR}/Subtitle/Box/Box_${id}/box_${id}_${column}.txt)
+    endforeach()
+    file(GLOB t CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Subtitle/Cotents/Contents_${id}/*)
+    list(APPEND texts ${t})
   endforeach()
+  set(film $<TARGET_FILE:make_lecture_clips> --data ${DS_DATA_DIR} --stage ${stage} --ffmpeg ${DS_FFMPEG})
   add_custom_command(OUTPUT ${outs}
     # In a sanitizer build the system libraries' own leaks at exit must not fail the build.
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_lecture_clips>
-            --data ${DS_DATA_DIR} --out ${DS_DATA_DIR}/video --stage ${stage} --ffmpeg ${DS_FFMPEG}
-    DEPENDS ${ds_clip_tool_srcs} ${CMAKE_SOURCE_DIR}/data/courses/${stage}.json ${timing} ${ds_clip_sprites}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${film} --side left
+            --out ${DS_DATA_DIR}/video --subtitles ${DS_DATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${film} --side right
+            --out ${DS_DATA_DIR}/video/right
+    DEPENDS ${ds_clip_tool_srcs} ${CMAKE_SOURCE_DIR}/data/storyboards/${stage}.json
+            ${CMAKE_SOURCE_DIR}/data/courses/${stage}.json ${texts} ${ds_clip_sprites}
             ${ds_sound_srcs} ${ds_clip_autopilot}
     COMMENT "Filming the lecture clips of lesson ${stage}")
   list(APPEND ds_clip_outputs ${outs})

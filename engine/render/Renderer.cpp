@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,7 @@ struct Renderer::Impl {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = nullptr;
+    std::string backend = "offscreen";
     SDL_Surface* surface = nullptr;  // headless: the frame itself
     // Window: the frame is drawn here and copied to the window, so that it can still be read
     // back after it was presented.
@@ -143,6 +145,16 @@ struct Renderer::Impl {
         surface = nullptr;
     }
 
+    // What OpenGL says draws for the current renderer's context; empty without GL.
+    static std::string GlRendererString() {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (!getString || !SDL_GL_GetCurrentContext()) return "";
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString(kGlRenderer);
+        return name ? reinterpret_cast<const char*>(name) : "";
+    }
+
     bool CreateWindowed() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -157,18 +169,38 @@ struct Renderer::Impl {
             Log::Error(std::string("cannot open a window: ") + SDL_GetError());
             return false;
         }
-        Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-        if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-        sdl = SDL_CreateRenderer(window, -1, rflags);
+        if (options.choice != Choice::Software) {
+            Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+            if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+            sdl = SDL_CreateRenderer(window, -1, rflags);
+            if (!sdl) {
+                Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                             "); using the software one");
+            }
+        }
+        std::string why = options.choice == Choice::Software ? "asked for" : "";
+        if (sdl && options.choice == Choice::Auto) {
+            const std::string gl = GlRendererString();
+            if (IsCpuRasteriser(gl)) {
+                why = "the accelerated renderer is a CPU rasteriser (" + gl + ")";
+                SDL_DestroyRenderer(sdl);
+                sdl = nullptr;
+            }
+        }
         if (!sdl) {
-            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
-                         "); using the software one");
+            // Straight to the window's own pixels, with no GL in between.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!sdl) {
             Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
             return false;
         }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl, &info);
+        backend = info.name ? info.name : "";
+        const std::string gl = backend.rfind("opengl", 0) == 0 ? GlRendererString() : "";
+        Log::Info("renderer: " + backend + (gl.empty() ? "" : " (" + gl + ")") + (why.empty() ? "" : ", " + why));
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl, &w, &h);
         CreateFrameTexture(w, h);
@@ -350,6 +382,18 @@ int Renderer::height() const {
 }
 SDL_Window* Renderer::window() const {
     return impl_->window;
+}
+std::string Renderer::backendName() const {
+    return impl_->backend;
+}
+
+bool Renderer::IsCpuRasteriser(const std::string& glRenderer) {
+    std::string lower;
+    for (char c : glRenderer) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"}) {
+        if (lower.find(name) != std::string::npos) return true;
+    }
+    return false;
 }
 uint64_t Renderer::frameCount() const {
     return impl_->frames;

@@ -29,8 +29,14 @@ class TextLayout;
 // EndFrame presents. Screenshot reads back the last drawn frame.
 class Renderer {
 public:
+    // Which renderer draws a window. Auto takes the accelerated one unless it turns out to be a
+    // CPU rasteriser behind OpenGL (Mesa's llvmpipe, softpipe, swrast), which costs several
+    // times SDL's own software renderer for the same frame; then it draws in software.
+    enum class Choice { Auto, Gpu, Software };
+
     struct Options {
         bool headless = false;
+        Choice choice = Choice::Auto;          // real window only
         int width = 1318;
         int height = 540;
         std::string title = "Driving School";
@@ -69,6 +75,10 @@ public:
     // Window resized by the user (real window only): updates width()/height().
     void OnResize(int width, int height);
     SDL_Window* window() const;
+    // The SDL renderer drawing the window ("opengl", "software", ...; "offscreen" headless).
+    std::string backendName() const;
+    // Whether a GL renderer string names a rasteriser that runs on the CPU.
+    static bool IsCpuRasteriser(const std::string& glRenderer);
 
     // A pass is called once per rendered frame, in the order added. The id removes it.
     int AddPass(int order, std::function<void(Renderer&)> pass);

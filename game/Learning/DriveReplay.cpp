@@ -96,7 +96,9 @@ void DriveReplay::ShowPose() {
                                   : static_cast<int>(std::floor(playbackSec_ * 10));
     if (timeLabel && tenths != shownTenths_) {
         shownTenths_ = tenths;
-        timeLabel->text = Seconds(tenths / 10.0f) + " / " + Seconds(record->durationSec) + " s";
+        // The unit, and where it goes, are the language's own.
+        timeLabel->text = FillField(FillField(GameText("replay_timer"), "{time}", Seconds(tenths / 10.0f)), "{length}",
+                                    Seconds(record->durationSec));
     }
 }
 

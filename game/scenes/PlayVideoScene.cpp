@@ -17,7 +17,10 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSurface.h"
+#include "game/GameManager/DataManager.h"
 #include "game/Main/FontLists.h"
+#include "game/Video/LectureClipSet.h"
+#include "game/Video/LectureTapHint.h"
 #include "game/Video/VideoPictureFit.h"
 #include "game/Video/VidoeSetup.h"
 #include "game/scenes/MenuBuild.h"
@@ -36,7 +39,14 @@ constexpr float kPictureAspect = 2636.0f / 1080.0f;
 constexpr int kSubtitleFontSize = 50;
 
 engine::VideoClipPtr ClipFor(const std::string& lecture) {
-    const std::string relative = "video/" + lecture + ".mp4";
+    // The clip filmed for the player's wheel side; an install without that set plays the left one.
+    std::string relative = LectureClipPath(lecture, "left");
+    auto* data = engine::Engine::Current().GetService<engine::DataFolder>();
+    if (const DataManager* dm = DataManager::Instance(); dm && data) {
+        const std::string own = LectureClipPath(lecture, dm->GetSteeringWheelPosition());
+        if (own != relative)
+            if (const auto resolved = data->Resolve(own); resolved && std::filesystem::exists(*resolved)) relative = own;
+    }
     std::string path;
     if (auto* data = engine::Engine::Current().GetService<engine::DataFolder>()) {
         // A clip that is missing plays as one that cannot be opened: logged, and the lecture goes on.
@@ -130,6 +140,17 @@ void BuildPlayVideoScene(engine::Scene& scene) {
                 [&setup] { setup.ClickNext(); });
     panel.SetActive(false);
     tapButton.onClick = [&setup] { setup.ClickTransparency(); };
+
+    // The first seconds say that a tap brings the controls.
+    SceneObject& hint = CreateUi(scene, "TapHint", canvas, {{0.3f, 0.86f}, {0.7f, 0.95f}, {0, 0}, {0, 0}});
+    AddImage(hint, nullptr, Color{0.05f, 0.07f, 0.1f, 0.6f}).raycastTarget = false;
+    SceneObject& hintText = CreateUi(scene, "TapHintText", hint, {{0.03f, 0}, {0.97f, 1}, {0, 0}, {0, 0}});
+    AddLabel(hintText, "", std::max(14, static_cast<int>(36 * k))).alignment = engine::TextAlign::Center;
+    hint.SetActive(false);
+    auto& tapHint = scene.CreateObject("LectureTapHint").AddComponent<LectureTapHint>();
+    tapHint.hintObject = &hint;
+    tapHint.labelObject = &hintText;
+    tapHint.panelObject = &panel;
 
     // The dialog that offers to go driving. While it shows, the picture beneath takes no tap: a
     // tap there would start the clip again, and its end would drive off without an answer.

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/GameManager/LaunchOptions.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/StartSetUp.h"
 #include "game/Test/AudioLoopTest.h"
@@ -30,10 +31,13 @@ namespace {
 const engine::Color kBackdrop = engine::Color::RGBA8(38, 44, 56);
 const engine::Color kAccent = engine::Color::RGBA8(255, 176, 32);
 
-// An autopilot run ends when the driving scene hands back to the selection screen.
+// An autopilot run started in the driving scene ends when it hands back to the selection screen.
+// A run started elsewhere (a lecture first, or the menus) plays the flow through, round after
+// round, until its script or --seconds ends it.
 class QuitOnArrival : public engine::Component {
 public:
     void Start() override {
+        if (LaunchOptions::Current().firstScene != "PlayCar") return;
         engine::Log::Info("autopilot: arrived at " + sceneObject().scene().name() + "; ending the run");
         engine::Platform::Current().Quit();
     }

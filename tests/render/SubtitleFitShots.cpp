@@ -41,7 +41,8 @@ TEST_F(SubtitleFit, EverySubtitleFitsItsBoxInEveryLanguage) {
         const std::string name = folder.path().filename().string();
         if (name.rfind("Contents_", 0) != 0) continue;
         const std::string id = name.substr(9);
-        const fs::path box = kSubtitle / "Box" / ("Box_" + id);
+        // The boxes are written by the build, from the lesson's storyboard.
+        const fs::path box = fs::path(DS_DATA_DIR) / "Subtitle" / "Box" / ("Box_" + id);
         const auto xMin = Lines(box / ("box_" + id + "_anchor_x_min.txt"));
         const auto xMax = Lines(box / ("box_" + id + "_anchor_x_max.txt"));
         for (size_t fi = 0; fi < game::kLanguageNames.size(); ++fi) {

@@ -201,8 +201,8 @@ namespace {
 
 struct Replay : Learning {
     // Backs into whatever stands behind the start of `stage` and waits for the game-over panel.
-    void CrashBackwards(const std::string& stage) {
-        Launch("PlayCar", stage);
+    void CrashBackwards(const std::string& stage, const std::string& prefs = "{}") {
+        Launch("PlayCar", stage, {2636, 1080}, prefs);
         Shift("r");
         for (int i = 0; i < 60 * 30 && !dm().isGameOver; ++i) Frames(1);
         ASSERT_TRUE(dm().isGameOver) << "never crashed";
@@ -257,6 +257,22 @@ TEST_F(Replay, ReplayAtOneTimesTakesTheDrivesOwnTimeAndWatchAgainStartsOver) {
     EXPECT_LT(replay.playbackTime(), 0.1f);
     EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.front().position).Length(),
               0.5f);
+}
+
+// The replay's clock writes its unit as the player's language does.
+TEST_F(Replay, TheReplayClockSaysSecondsInThePlayersLanguage) {
+    for (const auto& [language, unit] :
+         {std::pair<std::string, std::string>{"english", " s"}, {"russian", " с"}, {"japanese", " 秒"}}) {
+        SCOPED_TRACE(language);
+        CrashBackwards("1_1", "{\"language\":\"" + language + "\",\"first_start\":\"false\"}");
+        Tap("Canvas/GameOverPannel/ClickWatchDrive");
+        Frames(2);
+        ASSERT_EQ(SceneName(), "DriveReplay");
+        Seconds(0.5);
+        const std::string clock = Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayTime").text;
+        EXPECT_NE(clock.find(" / "), std::string::npos) << clock;
+        EXPECT_EQ(clock.substr(clock.size() - unit.size()), unit) << clock;
+    }
 }
 
 TEST_F(Replay, SwitchedOffTheReplayButtonAndTheSummaryStayAway) {

@@ -22,6 +22,7 @@
 #include "game/Main/ContentText.h"
 #include "game/Main/FontLists.h"
 #include "game/Video/SubtitleTrack.h"
+#include "game/Video/LectureTapHint.h"
 #include "game/Video/VidoeSetup.h"
 #include "tests/scenarios/ScenarioRunner.h"
 #include "tests/scenarios/SessionFixture.h"
@@ -123,7 +124,7 @@ struct Lecture : scenario::Session {
                     shown[SubtitleText()] = P::playTimeNow(setup());
                 return P::videoClipIndex(setup()) != 0 || SceneName() != "PlayVideo";
             },
-            15);
+            P::stageDetailNow(setup()) == "1_1_1" ? player().length() + 2 : 15);
         return shown;
     }
 };
@@ -136,12 +137,13 @@ TEST_F(Lecture, LessonOneOnePlaysBothClipsToTheirEndAndGoesDriving) {
     EXPECT_EQ(P::stageDetailNow(setup()), "1_1_1");
     ASSERT_TRUE(player().isPlaying());
     const double first = player().length();
-    EXPECT_NEAR(first, 10.4, 0.05);
+    // A clip ends a moment after its last subtitle has gone.
+    EXPECT_NEAR(first, EntriesOf(DS_DATA_DIR, "1_1_1", "english").back().end + 0.2, 0.05);
     EXPECT_FALSE(Active("Canvas/VideoButtons"));
     EXPECT_FALSE(Active("Canvas/DecisionPlayCar"));
     const double t0 = engine::Time::timeAsDouble() - player().time();
 
-    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1; }, 12));
+    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1; }, first + 2));
     EXPECT_NEAR(engine::Time::timeAsDouble() - t0, first, 2 * kDt);
     EXPECT_EQ(P::stageDetailNow(setup()), "1_1_2");
     EXPECT_TRUE(P::isPlayVideo(setup()));
@@ -151,7 +153,7 @@ TEST_F(Lecture, LessonOneOnePlaysBothClipsToTheirEndAndGoesDriving) {
     const double second = player().length();
     EXPECT_GT(second, 10.0);
 
-    ASSERT_TRUE(RunUntil([&] { return SceneName() == "PlayCar"; }, 14));
+    ASSERT_TRUE(RunUntil([&] { return SceneName() == "PlayCar"; }, second + 2));
     EXPECT_NEAR(engine::Time::timeAsDouble() - t0, first + second, 4 * kDt);
     EXPECT_EQ(dm().satageNow, "1_1");
     EXPECT_FALSE(game->platform().screenSleepDisabled()) << "leaving gives the screen's sleep back";
@@ -200,8 +202,9 @@ TEST_F(Lecture, PreviousAndNextShowTheFirstPointTwoSecondsAndPause) {
     EXPECT_FALSE(player().isPlaying());
     EXPECT_NEAR(player().time(), 0.2, 2 * kDt);
     EXPECT_TRUE(Active("Canvas/VideoButtons"));
-    EXPECT_FALSE(SubtitleShown());
     const auto entries = EntriesOf(DS_DATA_DIR, "1_2_2", "english");
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(SubtitleShown(), entries[0].start <= player().time()) << "the subtitle due at the pause, no other";
     ASSERT_GE(P::subtitleContents(setup()).size(), 2u);
     EXPECT_EQ(P::subtitleContents(setup())[1], entries[0].text);
 
@@ -259,10 +262,10 @@ TEST_F(Lecture, ReplayStartsOverAtFullVolumeWithTheSubtitleHiddenUntilItsFirstEn
 TEST_F(Lecture, SubtitlesComeAndGoAtTheirTimesInTheirBoxes) {
     Launch("PlayVideo", "1_1");
     const auto entries = EntriesOf(DS_DATA_DIR, "1_1_1", "english");
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     std::set<std::string> seen;
     int frames = 0;
-    while (P::videoClipIndex(setup()) == 0 && SceneName() == "PlayVideo" && frames < 1200) {
+    while (P::videoClipIndex(setup()) == 0 && SceneName() == "PlayVideo" && frames < 4000) {
         Frames(1);
         ++frames;
         if (!player().isPlaying()) continue;
@@ -287,28 +290,36 @@ TEST_F(Lecture, SubtitlesComeAndGoAtTheirTimesInTheirBoxes) {
 struct PanelCase {
     const char* name;
     std::pair<int, int> size;
-    const char* lecture;  // the clip to tap on
-    double atSec;         // its playback time at the tap
-    bool subtitleHigh;    // a subtitle in the upper half is on screen then
+    const char* when;   // tapped in the middle of a subtitle "high" or "low", or in a "gap"
+    bool subtitleHigh;  // a subtitle in the upper half is on screen then
 };
 
 class PanelPlace : public Lecture, public ::testing::WithParamInterface<PanelCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelPlace,
-    ::testing::Values(PanelCase{"HighSubtitle", {2636, 1080}, "2_2_1", 17.0, true},
-                      PanelCase{"LowSubtitle", {2636, 1080}, "2_2_1", 6.0, false},
-                      PanelCase{"NoSubtitle", {2636, 1080}, "2_2_1", 9.1, false},
-                      PanelCase{"HighSubtitleOnANarrowScreen", {1280, 720}, "2_2_1", 17.0, true},
-                      PanelCase{"NoSubtitleOnANarrowScreen", {1280, 720}, "2_2_1", 0.3, false}),
+    ::testing::Values(PanelCase{"HighSubtitle", {2636, 1080}, "high", true},
+                      PanelCase{"LowSubtitle", {2636, 1080}, "low", false},
+                      PanelCase{"NoSubtitle", {2636, 1080}, "gap", false},
+                      PanelCase{"HighSubtitleOnANarrowScreen", {1280, 720}, "high", true},
+                      PanelCase{"NoSubtitleOnANarrowScreen", {1280, 720}, "gap", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The panel goes to the bottom of the picture when the subtitle stands in the upper half, else
 // to the top; on screens narrower than the picture the strip is mapped onto the picture.
 TEST_P(PanelPlace, ThePanelStandsAwayFromTheSubtitle) {
     const PanelCase& c = GetParam();
+    // The moment to tap, from the clip's own timing files.
+    const auto entries = EntriesOf(DS_DATA_DIR, "2_2_1", "english");
+    ASSERT_GE(entries.size(), 2u);
+    double atSec = (entries[0].end + entries[1].start) / 2;
+    for (const Entry& e : entries)
+        if ((std::string(c.when) == "high" && e.y0 >= 0.5f) || (std::string(c.when) == "low" && e.y0 < 0.5f)) {
+            atSec = (e.start + e.end) / 2;
+            break;
+        }
     Launch("PlayVideo", "2_2", c.size);
-    ASSERT_TRUE(RunUntil([&] { return P::playTimeNow(setup()) >= c.atSec; }, c.atSec + 2));
+    ASSERT_TRUE(RunUntil([&] { return P::playTimeNow(setup()) >= atSec; }, atSec + 2));
     EXPECT_EQ(SubtitleShown() && Comp<engine::RectTransform>("Canvas/Subtitle").anchorMin().y >= 0.5f,
               c.subtitleHigh);
     Tap("Canvas/ClickTransparency");
@@ -378,8 +389,9 @@ TEST_F(Lecture, BothPlatformsReadTheSameSubtitles) {
         Launch("PlayVideo", "1_1", {2636, 1080}, "{}", false, platform);
         shown[platform] = ShownDuringFirstClip();
     }
-    ASSERT_EQ(shown[engine::PlatformKind::Other].size(), 3u);
-    ASSERT_EQ(shown[engine::PlatformKind::Android].size(), 3u);
+    const size_t entries = EntriesOf(DS_DATA_DIR, "1_1_1", "english").size();
+    ASSERT_EQ(shown[engine::PlatformKind::Other].size(), entries);
+    ASSERT_EQ(shown[engine::PlatformKind::Android].size(), entries);
     for (const auto& [text, at] : shown[engine::PlatformKind::Other]) {
         ASSERT_TRUE(shown[engine::PlatformKind::Android].count(text)) << text;
         EXPECT_NEAR(shown[engine::PlatformKind::Android][text], at, 1e-6) << text;
@@ -459,6 +471,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(DamagedFiles, ShowOnlyTheEntriesAllFilesAgreeOn) {
     const DamageCase& c = GetParam();
     CopyData();
+    // The damage is written against a clip of three entries with these files; the lesson's own
+    // timing is the build's and changes with its storyboard.
+    const std::string box = "Subtitle/Box/Box_1_1_1/box_1_1_1_";
+    Write(box + "time_start.txt", "h\n0.2\n3.6\n6.8\n");
+    Write(box + "time_end.txt", "h\n3.4\n6.6\n9.6\n");
+    Write(box + "anchor_x_min.txt", "h\n0.25\n0.25\n0.25\n");
+    Write(box + "anchor_y_min.txt", "h\n0.03\n0.03\n0.03\n");
+    Write(box + "anchor_x_max.txt", "h\n0.73\n0.73\n0.73\n");
+    Write(box + "anchor_y_max.txt", "h\n0.21\n0.21\n0.21\n");
+    Write("Subtitle/Cotents/Contents_1_1_1/contents_1_1_1_english.txt",
+          "1_1_1 english\n\"First entry.\"\n\"Second entry.\"\n\"Third entry.\"\n");
     const auto entries = EntriesOf(dataDir, "1_1_1", "english");
     const std::string relative = std::string("Subtitle/") + c.file;
     if (c.text) {
@@ -664,10 +687,46 @@ TEST_F(Lecture, AnEnglishStandInOnAnArabicScreenReadsLeftToRight) {
     EXPECT_EQ(log.CountWith("contents_1_1_1_arabic.txt"), 1u) << ::testing::PrintToString(log.warnings());
 
     // The second clip has its Arabic text: the right-to-left label with its font.
-    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1 && SubtitleShown(); }, 15));
+    ASSERT_TRUE(RunUntil([&] { return P::videoClipIndex(setup()) == 1 && SubtitleShown(); }, 45));
     EXPECT_TRUE(Active("Canvas/Subtitle/SubtitleBox/SubtitleTextRTL"));
     EXPECT_FALSE(Active("Canvas/Subtitle/SubtitleBox/SubtitleText"));
     EXPECT_EQ(SubtitleText(), EntriesOf(dataDir, "1_1_2", "arabic")[0].text);
 }
 
 }  // namespace
+
+// The lecture shows the controls where the player's own driving screen has them: the clips
+// filmed with the wheel on the right for "right", the left set for "left" and "middle".
+TEST_F(Lecture, TheClipsAreThoseOfThePlayersWheelSide) {
+    for (const auto& [side, folder] : {std::pair<std::string, std::string>{"right", "/video/right/"},
+                                       {"left", "/video/"},
+                                       {"middle", "/video/"}}) {
+        SCOPED_TRACE(side);
+        Launch("PlayVideo", "1_2", {2636, 1080}, "{\"steeringwheel_position\":\"" + side + "\"}");
+        ASSERT_TRUE(player().clip());
+        const std::string path = player().clip()->path;
+        EXPECT_NE(path.find(folder + "1_2_1.mp4"), std::string::npos) << path;
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
+}
+
+// A new player learns in the first seconds, in their own language, that a tap brings the
+// controls; the hint goes after a few seconds, or at once when the controls come up.
+TEST_F(Lecture, TheFirstSecondsSayThatATapShowsTheControls) {
+    Launch("PlayVideo", "2_3", {2636, 1080}, "{\"language\":\"deutsch\"}");
+    ASSERT_TRUE(Active("Canvas/TapHint"));
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/TapHint/TapHintText").text,
+              "Tippe auf das Bild, um die Bedienelemente zu zeigen");
+    Seconds(game::LectureTapHint::kShowSec - 1);
+    EXPECT_TRUE(Active("Canvas/TapHint"));
+    Seconds(1.2);
+    EXPECT_FALSE(Active("Canvas/TapHint"));
+
+    Launch("PlayVideo", "2_3");
+    ASSERT_TRUE(Active("Canvas/TapHint"));
+    EXPECT_EQ(Comp<engine::TextLabel>("Canvas/TapHint/TapHintText").text, "Tap the picture to show the controls");
+    Tap("Canvas/ClickTransparency");
+    Frames(2);
+    EXPECT_TRUE(Active("Canvas/VideoButtons"));
+    EXPECT_FALSE(Active("Canvas/TapHint"));
+}

@@ -67,7 +67,9 @@ TEST(SubtitleTextFiles, EveryClipHasEveryLanguageEntryForEntry) {
         const std::vector<std::string> english = SplitLines(ReadBytes(TextFile(id, "english")));
         ASSERT_GE(english.size(), 2u) << "no English entries";
         // The timing file holds one line per entry too; a text without its time is never shown.
-        const fs::path starts = kSubtitle / "Box" / ("Box_" + id) / ("box_" + id + "_time_start.txt");
+        // The build writes it from the lesson's storyboard, beside the clips it times.
+        const fs::path starts = fs::path(DS_DATA_DIR) / "Subtitle" / "Box" / ("Box_" + id) /
+                                ("box_" + id + "_time_start.txt");
         EXPECT_EQ(SplitLines(ReadBytes(starts)).size(), english.size()) << starts;
 
         for (std::string_view name : game::kLanguageNames) {

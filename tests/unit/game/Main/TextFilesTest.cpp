@@ -29,7 +29,8 @@ std::string ReadBytes(const fs::path& path) {
 
 // Words a language really writes as English does; anything else equal to the English text is a
 // line someone forgot to translate.
-const std::set<std::string> kSameInEveryLanguage = {"OK"};
+// The replay clock is a format with the unit many languages share with English.
+const std::set<std::string> kSameInEveryLanguage = {"OK", "{time} / {length} s"};
 
 // Languages whose script is not Latin: a text of plain ASCII letters there is English left over.
 const std::set<std::string> kNonLatinScripts = {"korean",  "hindi",   "chinese", "arabic", "japanese",

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "game/StageGame/Course.h"
+#include "tools/lectureclips/Storyboard.h"
+
+namespace engine {
+class Input;
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+class AutopilotController;
+}
+
+namespace lectureclips {
+
+// Does a storyboard's actions with the driving scene's own controls, as a player's fingers do:
+// a finger on each pedal, one on the wheel's rim, and for the lever the wheel let go and a finger
+// dragged into the gear's zone. The lever's rules are the game's: an action they refuse (R or P
+// without the brake, P while moving) is a fault of the storyboard, reported, never forced. A
+// drive action follows the course's stored path the way the autopilot does, but never moves the
+// lever: the storyboard shows every shift in the step that names it.
+class StoryboardDriver {
+public:
+    // Wheel actions turn the wheel at a pace a viewer can follow.
+    static constexpr float kWheelActionDegPerSec = 300.0f;
+    // Each finished action stands this long before the next, so two moves never look like one.
+    static constexpr double kDwellSec = 0.4;
+
+    StoryboardDriver(engine::Scene& scene, std::vector<game::PathLeg> legs);
+    ~StoryboardDriver();
+
+    // Starts an action. Call Before() before each frame and After() after it, until After()
+    // says the action is done.
+    void Begin(const Action& action);
+    void Before(float dtSec);
+    // True once the action has taken effect and its dwell is over. `error` is set when it
+    // cannot be done; the action then counts as done.
+    bool After(float dtSec, std::string& error);
+
+    // The wheel's own angle (degrees, positive clockwise) and whether a finger holds it.
+    float WheelAngle() const;
+    // The path's leg the car is on.
+    size_t Leg() const;
+
+private:
+    struct Finger {
+        int id = 0;
+        engine::Vec2 position;
+    };
+    void Pedal(std::optional<Finger>& finger, int id, engine::SceneObject* pedal, bool held);
+    void Steer(float targetWheelDeg, float maxStepDeg);
+    void ReleaseWheel();
+    engine::Vec2 RimPoint(float clockwiseFromTopDeg) const;
+    engine::Vec2 LeverPoint(const std::string& gear) const;
+    void DriveOn(float dtSec, bool pedals);
+    bool StartRun(const Action& a, std::string& error);
+
+    engine::Input& input_;
+    engine::SceneObject* car_ = nullptr;
+    engine::SceneObject* wheelObj_ = nullptr;
+    engine::SceneObject* accelObj_ = nullptr;
+    engine::SceneObject* brakeObj_ = nullptr;
+    engine::SceneObject* gearObj_ = nullptr;
+    std::vector<game::PathLeg> legs_;
+    std::unique_ptr<game::AutopilotController> controller_;
+    size_t base_ = 0;  // the leg the controller's run begins with
+    size_t next_ = 0;  // the leg the next drive begins with
+    std::string startError_;
+
+    Action action_;
+    int frame_ = 0;          // frames since the action began
+    double doneFor_ = -1;    // seconds since the action took effect, -1 before
+    double elapsed_ = 0;
+    std::optional<Finger> accel_;
+    std::optional<Finger> brake_;
+    std::optional<Finger> wheel_;
+    float wheelGripDeg_ = 90;
+    bool releaseWheelAfter_ = false;
+};
+
+}  // namespace lectureclips
