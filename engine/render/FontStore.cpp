@@ -1,7 +1,15 @@
 #include "engine/render/FontStore.h"
 
 #include <SDL2/SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 
 namespace engine {
@@ -19,6 +27,7 @@ size_t Combine(size_t seed, size_t v) {
 }
 
 }  // namespace
+
 
 size_t FontStore::FontKeyHash::operator()(const FontSpec& f) const {
     size_t h = std::hash<std::string>()(f.path);
@@ -65,16 +74,69 @@ FontSpec FontStore::ScriptFont(Script script, int pixelSize) {
     }
 }
 
+namespace {
+
+// The font file as SDL_ttf reads it, or null and `error` set. Only a regular file: SDL_ttf would
+// wait for ever on a FIFO with no writer, and read a device without end. The file is opened
+// without blocking and checked through its own descriptor, so what is checked is what is read.
+SDL_RWops* OpenFontFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno == ENOENT ? "no such file" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = std::string("is ") + InputFile::KindName(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) {
+        error = SDL_GetError();
+        std::fclose(file);
+    }
+    return rw;
+}
+
+}  // namespace
+
 TTF_Font* FontStore::Open(const FontSpec& spec) {
-    // SDL_ttf's point sizes are pixels at its default 72 dpi.
-    TTF_Font* font = TTF_OpenFontIndex(spec.path.c_str(), spec.pixelSize, spec.faceIndex);
     const std::string file = spec.path + "#" + std::to_string(spec.faceIndex);
+    std::string error;
+    TTF_Font* font = nullptr;
+    if (SDL_RWops* rw = OpenFontFile(spec.path, error)) {
+        // SDL_ttf's point sizes are pixels at its default 72 dpi. It closes the file with the font,
+        // or at once when the font cannot be read.
+        font = TTF_OpenFontIndexRW(rw, 1, spec.pixelSize, spec.faceIndex);
+        if (!font) error = TTF_GetError();
+    }
+    // A damaged file can open and still have no glyph to draw, not even the one for missing
+    // characters: it would leave every text blank, so the default font stands in for it too.
+    int w = 0, h = 0;
+    if (font && TTF_SizeUTF8(font, "A", &w, &h) != 0) {
+        error = std::string("it draws no text (") + TTF_GetError() + ")";
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
     if (font) {
         if (openedSet_.insert(file).second) openedFiles_.push_back(file);
     } else {
         AssetWarnings::WarnOnce(file, "font " + spec.path + " (face " + std::to_string(spec.faceIndex) +
-                                          ") cannot be opened: " + TTF_GetError() +
-                                          "; using the default font");
+                                          ") cannot be opened: " + error + "; using the default font");
     }
     return font;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/LruCache.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/TextStyle.h"
 #include "engine/render/UnicodeText.h"
 
 typedef struct _TTF_Font TTF_Font;

@@ -13,9 +13,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
+#include "engine/render/TileCompositor.h"
 #include "engine/render/TileLayer.h"
 
 namespace engine {
@@ -47,13 +49,6 @@ bool IsUprightRect(const std::array<Vec2, 4>& c) {
     return std::abs(c[0].x - c[1].x) < kAxisEpsilon && std::abs(c[2].x - c[3].x) < kAxisEpsilon &&
            std::abs(c[0].y - c[3].y) < kAxisEpsilon && std::abs(c[1].y - c[2].y) < kAxisEpsilon &&
            c[3].x > c[0].x && c[1].y > c[0].y;
-}
-
-// Edges along the screen axes in any orientation: turned by a multiple of 90 degrees or mirrored.
-bool IsAxisAligned(const std::array<Vec2, 4>& c) {
-    auto same = [](float a, float b) { return std::abs(a - b) < kAxisEpsilon; };
-    return (same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[3].y) && same(c[1].y, c[2].y)) ||
-           (same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[3].x) && same(c[1].x, c[2].x));
 }
 
 }  // namespace
@@ -245,12 +240,25 @@ struct Renderer::Impl {
 
     // The screen rectangle of an upright quad, edges rounded to whole pixels so that a pixel is
     // covered exactly when its centre is inside, as the triangle path does.
+    // A fill may be far larger than the frame: it is cut to just past the frame's edges first,
+    // which draws the same pixels and keeps the numbers within an int.
     SDL_Rect UprightRect(const std::array<Vec2, 4>& c) const {
-        const int x0 = static_cast<int>(std::lround(c[0].x));
-        const int x1 = static_cast<int>(std::lround(c[3].x));
-        const int yTop = static_cast<int>(std::lround(static_cast<float>(height) - c[1].y));
-        const int yBottom = static_cast<int>(std::lround(static_cast<float>(height) - c[0].y));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        auto whole = [](float v, float hi) { return static_cast<int>(std::lround(std::clamp(v, -1.0f, hi + 1))); };
+        const int x0 = whole(c[0].x, w);
+        const int x1 = whole(c[3].x, w);
+        const int yTop = whole(h - c[1].y, h);
+        const int yBottom = whole(h - c[0].y, h);
         return SDL_Rect{x0, yTop, x1 - x0, yBottom - yTop};
+    }
+
+    // An upright copy that reaches well past the frame: SDL's software renderer scales such a
+    // copy through a picture of its whole size first (gigabytes for a sprite seen from close
+    // up), so it is drawn as triangles cut to the frame instead.
+    bool CopyTooLarge(const std::array<Vec2, 4>& c) const {
+        const double w = static_cast<double>(c[3].x) - c[0].x, h = static_cast<double>(c[1].y) - c[0].y;
+        return w * h > 4.0 * width * height || std::abs(c[0].x) > 1e6f || std::abs(c[2].x) > 1e6f ||
+               std::abs(c[0].y) > 1e6f || std::abs(c[2].y) > 1e6f;
     }
 
     void FillQuad(const std::array<Vec2, 4>& corners, Color color) {
@@ -269,7 +277,7 @@ struct Renderer::Impl {
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, SDL_FPoint{0, 0}};
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(sdl, nullptr, v, 4, kQuadIndices, 6);
+        Geometry(nullptr, 0, 0, v, 4, kQuadIndices, 6);
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     }
 
@@ -279,7 +287,7 @@ struct Renderer::Impl {
         const SDL_Color c = ToSdlColor(tint);
         const bool uprightUv = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
                                uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
-        if (IsUprightRect(corners) && uprightUv) {
+        if (IsUprightRect(corners) && uprightUv && !CopyTooLarge(corners)) {
             const SDL_Rect dst = UprightRect(corners);
             if (dst.w <= 0 || dst.h <= 0) return;
             const int sx0 = static_cast<int>(std::lround(uv[1].x * static_cast<float>(texW)));
@@ -296,20 +304,16 @@ struct Renderer::Impl {
         // draw would apply twice.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
-        SDL_Vertex v[5];
+        SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, uv[static_cast<size_t>(i)]};
-        if (IsAxisAligned(corners)) {
-            // SDL's software renderer turns two triangles that make a screen-aligned rectangle
-            // into a plain copy, which loses a quarter turn of the image. Four triangles around
-            // the centre do not look like a rectangle to it.
-            const Vec2 mid = (corners[0] + corners[2]) * 0.5f;
-            const SDL_FPoint uvMid{(uv[0].x + uv[2].x) * 0.5f, (uv[0].y + uv[2].y) * 0.5f};
-            v[4] = SDL_Vertex{ToSdl(mid), c, uvMid};
-            static constexpr int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-            SDL_RenderGeometry(sdl, texture, v, 5, kFan, 12);
-            return;
-        }
-        SDL_RenderGeometry(sdl, texture, v, 4, kQuadIndices, 6);
+        Geometry(texture, texW, texH, v, 4, kQuadIndices, 6);
+    }
+
+    // Every triangle goes through here: cut to the frame (see GeometryClip) before SDL sees it.
+    void Geometry(SDL_Texture* texture, int texW, int texH, const SDL_Vertex* v, int count, const int* indices,
+                  int indexCount) {
+        GeometryClip::Draw(sdl, texture, texW, texH, v, count, indices, indexCount, static_cast<float>(width),
+                           static_cast<float>(height));
     }
 
     void ReleaseTextures() {
@@ -601,121 +605,9 @@ void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Colo
     m.vertices.clear();
     m.vertices.reserve(m.mesh.vertices().size());
     for (const Vec2& v : m.mesh.vertices()) m.vertices.push_back(SDL_Vertex{m.ToSdl(v), c, SDL_FPoint{0, 0}});
-    SDL_RenderGeometry(m.sdl, nullptr, m.vertices.data(), static_cast<int>(m.vertices.size()),
-                       m.mesh.indices().data(), static_cast<int>(m.mesh.indices().size()));
+    m.Geometry(nullptr, 0, 0, m.vertices.data(), static_cast<int>(m.vertices.size()), m.mesh.indices().data(),
+               static_cast<int>(m.mesh.indices().size()));
 }
-
-namespace {
-
-// Premultiplied "over" of one tile onto the frame surface, pixel by pixel: the frame's pixel
-// centres are mapped back into the tile, nearest texel. Rows are y down on both surfaces.
-void CompositeTile(SDL_Surface* frame, const SDL_Surface* tile, const std::array<Vec2, 4>& screenUp,
-                   int frameHeight) {
-    constexpr int T = TileLayer::kTilePx;
-    // Screen (x right, row down) of the tile's corners: BL, TL, TR, BR.
-    std::array<Vec2, 4> c{};
-    for (size_t i = 0; i < 4; ++i) c[i] = {screenUp[i].x, static_cast<float>(frameHeight) - screenUp[i].y};
-    // Tile texel (u right, v down) = origin + x * du + row * dv, from TL (0,0), TR (T,0), BL (0,T).
-    const Vec2 ex = c[2] - c[1], ey = c[0] - c[1];
-    const float det = ex.x * ey.y - ex.y * ey.x;
-    if (std::abs(det) < 1e-6f) return;
-    // Inverse of [ex ey] scaled by T.
-    const float ixx = ey.y / det * T, ixy = -ey.x / det * T;
-    const float iyx = -ex.y / det * T, iyy = ex.x / det * T;
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const Vec2& p : c) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(frame->h - 1, static_cast<int>(std::ceil(maxY)));
-    const int xLo = std::max(0, static_cast<int>(std::floor(minX)));
-    const int xHi = std::min(frame->w - 1, static_cast<int>(std::ceil(maxX)));
-    if (y0 > y1 || xLo > xHi) return;
-    const auto* src = static_cast<const Uint32*>(tile->pixels);
-    const int srcPitch = tile->pitch / 4;
-    // The frame is walked in small blocks, so the texels a block reads stay in the cache however
-    // the tile is turned (a row-by-row walk of a turned tile reads a new texel row every few
-    // pixels).
-    constexpr int kBandRows = 16;
-    constexpr int kBlockCols = 64;
-    struct RowSpan {
-        int xa, xb;
-        int32_t u, v;  // 16.16 at xa
-    };
-    std::array<RowSpan, kBandRows> spans{};
-    auto fixed = [](float f) { return static_cast<int32_t>(std::lround(f * 65536.0f)); };
-    const int32_t du = fixed(ixx), dv = fixed(iyx);
-    for (int band = y0; band <= y1; band += kBandRows) {
-        const int rows = std::min(kBandRows, y1 - band + 1);
-        int bandLo = xHi + 1, bandHi = xLo - 1;
-        for (int r = 0; r < rows; ++r) {
-            const float py = static_cast<float>(band + r) + 0.5f - c[1].y;
-            // u(x) = (x + 0.5 - c1.x) * ixx + py * ixy, v(x) = (x + 0.5 - c1.x) * iyx + py * iyy.
-            const float u0 = (0.5f - c[1].x) * ixx + py * ixy;
-            const float v0 = (0.5f - c[1].x) * iyx + py * iyy;
-            // The x range where 0 <= u < T and 0 <= v < T.
-            float lo = static_cast<float>(xLo), hi = static_cast<float>(xHi) + 1;
-            auto clip = [&](float start, float step) {
-                if (std::abs(step) < 1e-9f) {
-                    if (start < 0 || start >= T) hi = lo - 1;
-                    return;
-                }
-                float a = (0 - start) / step, b = (T - start) / step;
-                if (a > b) std::swap(a, b);
-                lo = std::max(lo, a);
-                hi = std::min(hi, b);
-            };
-            clip(u0, ixx);
-            clip(v0, iyx);
-            RowSpan& sp = spans[static_cast<size_t>(r)];
-            sp.xa = std::max(xLo, static_cast<int>(std::ceil(lo - 0.5f)));
-            sp.xb = std::min(xHi, static_cast<int>(std::floor(hi - 0.5f)));
-            sp.u = fixed(u0 + static_cast<float>(sp.xa) * ixx);
-            sp.v = fixed(v0 + static_cast<float>(sp.xa) * iyx);
-            if (sp.xa <= sp.xb) {
-                bandLo = std::min(bandLo, sp.xa);
-                bandHi = std::max(bandHi, sp.xb);
-            }
-        }
-        for (int x0 = bandLo; x0 <= bandHi; x0 += kBlockCols) {
-            const int x1 = std::min(bandHi, x0 + kBlockCols - 1);
-            for (int r = 0; r < rows; ++r) {
-                const RowSpan& sp = spans[static_cast<size_t>(r)];
-                const int xa = std::max(sp.xa, x0), xb = std::min(sp.xb, x1);
-                if (xa > xb) continue;
-                auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) +
-                                                      static_cast<ptrdiff_t>(band + r) * frame->pitch);
-                int32_t u = sp.u + (xa - sp.xa) * du, v = sp.v + (xa - sp.xa) * dv;
-                for (int x = xa; x <= xb; ++x, u += du, v += dv) {
-                    // The span is exact up to rounding: an index one past the edge is caught here.
-                    const auto iu = static_cast<uint32_t>(u >> 16), iv = static_cast<uint32_t>(v >> 16);
-                    if (iu >= static_cast<uint32_t>(T) || iv >= static_cast<uint32_t>(T)) continue;
-                    const Uint32 s = src[iv * static_cast<uint32_t>(srcPitch) + iu];
-                    const Uint32 a = s >> 24;
-                    if (a == 0) continue;
-                    if (a == 255) {
-                        row[x] = s;
-                        continue;
-                    }
-                    const Uint32 d = row[x];
-                    const Uint32 k = 255 - a;
-                    // Per channel: src + dst * (1 - a), rounded.
-                    auto ch = [&](int shift) {
-                        const Uint32 dc = (d >> shift) & 0xff;
-                        const Uint32 m = dc * k + 128;
-                        return std::min<Uint32>(255, ((s >> shift) & 0xff) + ((m + (m >> 8)) >> 8));
-                    };
-                    row[x] = 0xff000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-                }
-            }
-        }
-    }
-}
-
-}  // namespace
 
 void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& toScreen) {
     Impl& m = *impl_;
@@ -737,7 +629,7 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
         if (m.Cull(screen.data(), 4)) continue;
         ++m.drawn;
         if (m.surface) {
-            CompositeTile(m.surface, tile.surface, screen, m.height);
+            TileCompositor::Composite(m.surface, tile.surface, screen, m.height);
             continue;
         }
         // A window's renderer draws the tile as a texture of its own.
@@ -763,7 +655,7 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
         const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
         for (int i = 0; i < 4; ++i)
             v[i] = SDL_Vertex{m.ToSdl(screen[static_cast<size_t>(i)]), {255, 255, 255, 255}, uv[i]};
-        SDL_RenderGeometry(m.sdl, tile.texture, v, 4, kQuadIndices, 6);
+        m.Geometry(tile.texture, TileLayer::kTilePx, TileLayer::kTilePx, v, 4, kQuadIndices, 6);
     }
 }
 

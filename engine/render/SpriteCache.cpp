@@ -111,6 +111,11 @@ SpriteCache::Source& SpriteCache::SourceFor(const Sprite& sprite) {
     }
     source.aspect = size->x / size->y;
     source.size = *size;
+    if (source.svg) {
+        // What does not depend on the size it is drawn at is refused at once.
+        source.work = SvgWork::Scan(source.bytes);
+        if (std::optional<std::string> refused = source.work.Refusal(1, 1)) MarkBroken(sprite, source, *refused);
+    }
     return source;
 }
 
@@ -153,6 +158,13 @@ const SpriteCache::Texture* SpriteCache::Acquire(const Sprite& sprite, float dra
 }
 
 const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source& source, const Key& key) {
+    if (source.svg) {
+        const double height = key.bucket;
+        if (std::optional<std::string> refused = source.work.Refusal(height * source.aspect, height)) {
+            MarkBroken(sprite, source, *refused);
+            return nullptr;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
@@ -162,6 +174,17 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
         return nullptr;
     }
     ++rasterisations_;
+    // The rasteriser reads the picture's shape itself and may disagree with the header that sized
+    // the request (a damaged height): past the largest texture it is refused like any oversized
+    // picture, not tried again on every draw.
+    if (surface->w > maxTexturePx_ || surface->h > maxTexturePx_) {
+        const std::string size = std::to_string(surface->w) + "x" + std::to_string(surface->h);
+        SDL_FreeSurface(surface);
+        MarkBroken(sprite, source,
+                   "comes out " + size + " pixels, more than the " + std::to_string(maxTexturePx_) + "x" +
+                       std::to_string(maxTexturePx_) + " a sprite may be");
+        return nullptr;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);

@@ -7,6 +7,7 @@
 
 #include "engine/math/Vec.h"
 #include "engine/render/LruCache.h"
+#include "engine/render/SvgWork.h"
 #include "engine/render/Sprite.h"
 
 struct SDL_Renderer;
@@ -61,6 +62,7 @@ private:
         bool broken = false;
         float aspect = 1.0f;
         Vec2 size{1, 1};  // from the header: pixels for a PNG, the SVG's own units
+        SvgWork work;     // what rasterising the SVG asks, read once with the file
     };
     struct Key {
         std::string path;

@@ -8,7 +8,7 @@
 
 #include "engine/render/FontStore.h"
 #include "engine/render/LruCache.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/TextStyle.h"
 #include "engine/render/TextLayout.h"
 
 struct SDL_Renderer;

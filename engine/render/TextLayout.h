@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/TextStyle.h"
 #include "engine/render/UnicodeText.h"
 
 struct SDL_Surface;

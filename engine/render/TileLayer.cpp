@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ void TileLayer::DrawQuad(const std::array<Vec2, 4>& worldCorners, Color color) {
                                   c,
                                   {0, 0}};
             }
-            SDL_RenderGeometry(t.painter, nullptr, v, 4, kIndices, 6);
+            GeometryClip::Draw(t.painter, nullptr, 0, 0, v, 4, kIndices, 6, kTilePx, kTilePx);
             SDL_RenderFlush(t.painter);
             t.textureStale = true;
             ++version_;
@@ -136,8 +137,8 @@ void TileLayer::DrawPolyline(const std::vector<Vec2>& worldPoints, float widthWo
             vertices_.clear();
             for (const Vec2& v : mesh.vertices())
                 vertices_.push_back(SDL_Vertex{{v.x, v.y}, {r, g, b, a}, {0, 0}});
-            SDL_RenderGeometry(t.painter, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                               mesh.indices().data(), static_cast<int>(mesh.indices().size()));
+            GeometryClip::Draw(t.painter, nullptr, 0, 0, vertices_.data(), static_cast<int>(vertices_.size()),
+                               mesh.indices().data(), static_cast<int>(mesh.indices().size()), kTilePx, kTilePx);
             SDL_RenderFlush(t.painter);
             t.textureStale = true;
             ++version_;
