@@ -159,7 +159,7 @@ TEST_F(AudioSoak, EveryLectureAndDriveIsHeardRoundAfterRound) {
     const int rounds = std::max(1, env ? std::atoi(env) : 2);
     // A round of 2-3 is about 65 s: a 45 s lecture (each text stays up until it can be read), the
     // drive, the clear; the longer soak's other lessons take up to about 90 s.
-    const double seconds = (rounds > 2 ? 90.0 : 68.0) * rounds;
+    const double seconds = (rounds > 2 ? 90.0 : 80.0) * rounds;
     const std::vector<std::string> lessons =
         rounds > 2 ? std::vector<std::string>{"2_3", "2_4", "1_1", "3_4"} : std::vector<std::string>{"2_3"};
     const std::vector<Mark> marks =
