@@ -40,7 +40,7 @@ size_t TextCache::FitKeyHash::operator()(const FitKey& k) const {
     h = Combine(h, static_cast<size_t>(k.boxH));
     h = Combine(h, static_cast<size_t>(k.style.align) | static_cast<size_t>(k.style.valign) << 2 |
                        static_cast<size_t>(k.style.wrap) << 4 | static_cast<size_t>(k.style.rtl) << 5 |
-                       static_cast<size_t>(k.style.autoSize) << 6);
+                       static_cast<size_t>(k.style.autoSize) << 6 | static_cast<size_t>(k.style.fitInk) << 7);
     return Combine(h, static_cast<size_t>(k.style.minPixelSize));
 }
 
@@ -88,13 +88,14 @@ const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const Font
     ++renders_;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
+    const TextLayout::InkBox ink = TextLayout::InkOf(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         AssetWarnings::WarnOnce("#texttexture", std::string("no texture for text: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    OwnedTexture owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h}};
+    OwnedTexture owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h, ink}};
     return &textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel).view;
 }
 
@@ -109,7 +110,8 @@ int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float
         FontSpec face = font;
         face.pixelSize = size;
         const TextLayout layout = TextLayout::Build(utf8, face, wrapWidth, style.align, style.rtl, fonts_);
-        return layout.width() <= key.boxW && layout.height() <= key.boxH;
+        if (layout.width() > key.boxW) return false;
+        return (style.fitInk ? layout.Ink(fonts_).height() : layout.height()) <= key.boxH;
     };
     const int floorSize = std::clamp(style.minPixelSize, 1, full);
     int best = floorSize;

@@ -25,6 +25,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        TextLayout::InkBox ink;  // where the texture has letters
     };
 
     TextCache(SDL_Renderer* renderer, size_t budgetBytes);

@@ -471,4 +471,30 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
     return out;
 }
 
+TextLayout::InkBox TextLayout::InkOf(const SDL_Surface* surface) {
+    InkBox ink;
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return ink;
+    int x0 = surface->w, y0 = surface->h, x1 = 0, y1 = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if (!(row[x] >> 24)) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    if (x1 > x0 && y1 > y0) ink = InkBox{x0, y0, x1, y1};
+    return ink;
+}
+
+TextLayout::InkBox TextLayout::Ink(FontStore& fonts) const {
+    SDL_Surface* surface = Render(fonts);
+    const InkBox ink = InkOf(surface);
+    if (surface) SDL_FreeSurface(surface);
+    return ink;
+}
+
 }  // namespace engine

@@ -30,6 +30,10 @@ struct TextStyle {
     // Shrinks the font, down to minPixelSize, until the text fits the box.
     bool autoSize = false;
     int minPixelSize = 10;
+    // Fits and places the letters as drawn rather than the font's line boxes: a face whose lines
+    // leave room for marks stacked far above and below (Arabic) then keeps its size in a short
+    // box, its letters centred in it. Only empty rows of the line boxes are cut off.
+    bool fitInk = false;
     bool operator==(const TextStyle&) const = default;
 };
 
