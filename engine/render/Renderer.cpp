@@ -138,7 +138,7 @@ struct Renderer::Impl {
         const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(p.boxW))) : 0;
         FontSpec face = font;
         face.pixelSize = texts->FitPixelSize(utf8, font, p.boxW, p.boxH, style);
-        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl);
+        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl, style.maxLineAdvance(face.pixelSize));
         if (!p.texture) return p;
         const float tw = static_cast<float>(p.texture->width), th = static_cast<float>(p.texture->height);
         if (style.align == TextAlign::Center) p.offX = (p.boxW - tw) * 0.5f;
@@ -805,7 +805,7 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
     const int wrap =
         style.wrap && wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
     if (!m.ok()) return TextLayout{};
-    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl);
+    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl, style.maxLineAdvance(font.pixelSize));
 }
 
 void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {

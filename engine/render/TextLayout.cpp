@@ -335,7 +335,7 @@ private:
 }  // namespace
 
 TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                             bool rtl, FontStore& fonts) {
+                             bool rtl, FontStore& fonts, int maxLineAdvancePx) {
     TextLayout layout;
     std::u32string text = DecodeUtf8(utf8.substr(0, std::min(utf8.size(), kMaxTextBytes)));
     if (utf8.size() > kMaxTextBytes) {
@@ -360,8 +360,14 @@ TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wr
         ParagraphLayout para(paragraph, start, font, rtl, fonts);
         for (const auto& [a, b] : para.BreakLines(wrapWidthPx)) {
             Line line = para.Lay(a, b, primary);
-            line.y = layout.height_;
-            layout.height_ += line.height;
+            if (!layout.lines_.empty()) {
+                // The block ends with the whole of its last line; the lines before it may stand
+                // closer than their boxes.
+                const Line& before = layout.lines_.back();
+                const int advance = maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
+                line.y = before.y + advance;
+            }
+            layout.height_ = line.y + line.height;
             layout.width_ = std::max(layout.width_, line.width);
             layout.lines_.push_back(std::move(line));
         }

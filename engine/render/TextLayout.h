@@ -54,9 +54,10 @@ public:
 
     // Lays the text out. wrapWidthPx > 0 breaks lines to that width (between words; between
     // characters where a script has no spaces); rtl makes every paragraph right to left, otherwise
-    // each takes the direction of its first strong letter.
+    // each takes the direction of its first strong letter. maxLineAdvancePx > 0 sets lines at
+    // most that far apart (top to top) where the font's line boxes are taller.
     static TextLayout Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                            bool rtl, FontStore& fonts);
+                            bool rtl, FontStore& fonts, int maxLineAdvancePx = 0);
 
     // White text on a transparent surface of width() x height() (at most 16384 px each way),
     // alpha as coverage; null when there is nothing to draw. The caller frees it.

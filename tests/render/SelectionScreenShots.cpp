@@ -141,9 +141,17 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
                         EXPECT_LE(t.top, kLineBottom) << label.text << " touches the line";
                     }
                 }
-                // The name's letters and the best time's or the badge's never meet.
+                // The name's letters keep at least a pixel from the best time's and from the badge.
+                const float px = 1.0f / std::abs(tc[1].y - tc[0].y);
                 for (size_t i = 2; i < inks.size(); ++i) {
-                    EXPECT_LT(inks[i].top, inks[1].bottom) << labels[i] << " runs into the name";
+                    float top = inks[i].top;
+                    if (labels[i].ends_with("/NextText")) {
+                        top = span(engine::Renderer::ScreenBox{Corners(button + "/Next")[0],
+                                                               Corners(button + "/Next")[2]})
+                                  .top;
+                    }
+                    EXPECT_LE(top + px, inks[1].bottom)
+                        << labels[i] << " touches " << Comp<engine::TextLabel>(button + "/LessonName").text;
                 }
                 // The tick stays clear of the number.
                 if (Get(button + "/Tick").activeInHierarchy()) {
@@ -165,6 +173,8 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
                 const Fitted f = Fit(button + "/LessonName");
                 const auto& lines = f.layout.lines();
                 EXPECT_LE(lines.size(), 2u) << name.text << " at " << f.size;
+                // Names of a row look alike: none shrinks far below the size they are set in.
+                EXPECT_GE(f.size * 5, name.fontSize * 4) << name.text << " at " << f.size << " of " << name.fontSize;
                 if (f.size < name.fontSize && lines.size() == 1) {
                     // One size up it takes two lines, and they do not fit.
                     engine::FontSpec bigger = name.Face();
