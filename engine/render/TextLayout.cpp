@@ -361,13 +361,12 @@ TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wr
         for (const auto& [a, b] : para.BreakLines(wrapWidthPx)) {
             Line line = para.Lay(a, b, primary);
             if (!layout.lines_.empty()) {
-                // The block ends with the whole of its last line; the lines before it may stand
-                // closer than their boxes.
+                // Lines may stand closer than their boxes; the block still holds each box whole.
                 const Line& before = layout.lines_.back();
                 const int advance = maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
                 line.y = before.y + advance;
             }
-            layout.height_ = line.y + line.height;
+            layout.height_ = std::max(layout.height_, line.y + line.height);
             layout.width_ = std::max(layout.width_, line.width);
             layout.lines_.push_back(std::move(line));
         }
