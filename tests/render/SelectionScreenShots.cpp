@@ -1,6 +1,7 @@
-// The selection screen as a player sees it in each script: the labels of every lesson button
-// readable and inside its frame, names wrapped before they shrink, and the whole screen mirrored
-// for a right-to-left reader.
+// The selection screen as a player sees it in each script and on wide, tall and short screens:
+// the letters of every lesson button's labels readable, whole and inside its frame, clear of the
+// line under the number and of each other; names on at most two lines before they shrink; and
+// the whole screen mirrored for a right-to-left reader.
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1280, 720}};
+constexpr std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1600, 500}, {1280, 720}};
 const char* const kLanguages[] = {"english", "arabic", "japanese", "hindi", "thai"};
 
 struct SelectionScreenShots : scenario::Session {
