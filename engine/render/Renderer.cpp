@@ -138,7 +138,8 @@ struct Renderer::Impl {
         const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(p.boxW))) : 0;
         FontSpec face = font;
         face.pixelSize = texts->FitPixelSize(utf8, font, p.boxW, p.boxH, style);
-        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl, style.maxLineAdvance(face.pixelSize));
+        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl,
+                                   style.maxLineAdvance(face.pixelSize));
         if (!p.texture) return p;
         const float tw = static_cast<float>(p.texture->width), th = static_cast<float>(p.texture->height);
         if (style.align == TextAlign::Center) p.offX = (p.boxW - tw) * 0.5f;
@@ -761,8 +762,8 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     m.TexturedQuad(tex->texture, tex->width, tex->height, quad, uv, color);
 }
 
-Renderer::ScreenBox Renderer::TextInkRect(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
-                           const TextStyle& style) {
+Renderer::ScreenBox Renderer::TextInkRect(const std::string& utf8, const FontSpec& font,
+                                          const std::array<Vec2, 4>& box, const TextStyle& style) {
     Impl& m = *impl_;
     if (!m.ok() || utf8.empty()) return {};
     const Impl::PlacedText placed = m.PlaceText(utf8, font, box, style);

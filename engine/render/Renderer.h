@@ -131,7 +131,7 @@ public:
         bool empty() const { return max.x <= min.x || max.y <= min.y; }
     };
     ScreenBox TextInkRect(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
-                     const TextStyle& style);
+                          const TextStyle& style);
     // The pixel size DrawText with this style uses in a box of boxW x boxH: font.pixelSize when
     // the text fits, smaller when autoSize had to shrink it.
     int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,

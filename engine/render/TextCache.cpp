@@ -80,7 +80,8 @@ const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const Font
     if (OwnedTexture* hit = textures_.Find(key)) return hit->view.texture ? &hit->view : nullptr;
 
     if (!fonts_.Get(font)) return nullptr;
-    const TextLayout layout = TextLayout::Build(utf8, font, key.wrapWidthPx, align, rtl, fonts_, key.maxLineAdvancePx);
+    const TextLayout layout =
+        TextLayout::Build(utf8, font, key.wrapWidthPx, align, rtl, fonts_, key.maxLineAdvancePx);
     SDL_Surface* surface = layout.Render(fonts_);
     if (!surface) {
         // Only blanks: nothing to draw, and nothing to lay out again next frame.
@@ -111,8 +112,8 @@ int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float
     auto fits = [&](int size) {
         FontSpec face = font;
         face.pixelSize = size;
-        const TextLayout layout =
-            TextLayout::Build(utf8, face, wrapWidth, style.align, style.rtl, fonts_, style.maxLineAdvance(size));
+        const TextLayout layout = TextLayout::Build(utf8, face, wrapWidth, style.align, style.rtl, fonts_,
+                                                    style.maxLineAdvance(size));
         if (layout.width() > key.boxW) return false;
         return (style.fitInk ? layout.Ink(fonts_).height() : layout.height()) <= key.boxH;
     };

@@ -363,7 +363,8 @@ TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wr
             if (!layout.lines_.empty()) {
                 // Lines may stand closer than their boxes; the block still holds each box whole.
                 const Line& before = layout.lines_.back();
-                const int advance = maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
+                const int advance =
+                    maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
                 line.y = before.y + advance;
             }
             layout.height_ = std::max(layout.height_, line.y + line.height);

@@ -33,7 +33,7 @@ struct TextStyle {
     // Fits and places the letters as drawn rather than the font's line boxes: a face whose lines
     // leave room for marks stacked far above and below (Arabic) then keeps its size in a short
     // box, its letters centred in it, and its lines stand no further apart than
-    // kInkLineSpacing times the size. Only empty rows of the line boxes are cut off.
+    // 1.6 times the size. Only empty rows of the line boxes are cut off.
     bool fitInk = false;
     static constexpr int kInkLineSpacingPercent = 160;
     // How far apart lines may stand at this size; 0 for the font's own spacing.

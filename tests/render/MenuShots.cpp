@@ -103,8 +103,8 @@ struct MenuShots : scenario::Session {
                 engine::TextStyle whole = style;
                 whole.autoSize = false;
                 const float tall = 100000;
-                const auto ink = r.TextInkRect(text, drawn, {Vec2{0, 0}, Vec2{0, tall}, Vec2{bw, tall}, Vec2{bw, 0}},
-                                               whole);
+                const auto ink = r.TextInkRect(
+                    text, drawn, {Vec2{0, 0}, Vec2{0, tall}, Vec2{bw, tall}, Vec2{bw, 0}}, whole);
                 need.y = ink.max.y - ink.min.y;
             }
             EXPECT_LE(need.x, bw + 1) << where << " needs " << need.x << " of " << bw;

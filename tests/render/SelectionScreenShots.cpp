@@ -62,7 +62,8 @@ struct SelectionScreenShots : scenario::Session {
         return f;
     }
     // The height of a text's letters laid out at the font's size, wrapped at `width`.
-    float InkHeight(const std::string& text, const engine::FontSpec& face, engine::TextStyle style, float width) {
+    float InkHeight(const std::string& text, const engine::FontSpec& face, engine::TextStyle style,
+                    float width) {
         style.autoSize = false;
         style.valign = engine::TextVAlign::Top;
         const float tall = 100000;
@@ -98,8 +99,8 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
             SCOPED_TRACE(std::string(language) + " " + Size(size));
             Open(language, size);
             std::filesystem::create_directories(DS_SCREENSHOT_DIR);
-            EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/select_labels_" + language + "_" +
-                                             Size(size) + ".png"));
+            EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/select_labels_" + language +
+                                             "_" + Size(size) + ".png"));
             engine::Renderer& r = game->render().renderer();
             // 14 px at 720 lines, in proportion on taller screens.
             const float least = 14.0f * static_cast<float>(size.second) / 720.0f - 0.5f;
@@ -113,7 +114,8 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
                     auto across = [&](float x) { return (x - tc[0].x) / (tc[3].x - tc[0].x); };
                     return TileSpan{std::min(across(ink.min.x), across(ink.max.x)),
                                     std::max(across(ink.min.x), across(ink.max.x)),
-                                    std::min(up(ink.min.y), up(ink.max.y)), std::max(up(ink.min.y), up(ink.max.y))};
+                                    std::min(up(ink.min.y), up(ink.max.y)),
+                                    std::max(up(ink.min.y), up(ink.max.y))};
                 };
                 std::vector<std::string> labels = {button + "/Number", button + "/LessonName"};
                 if (Get(button + "/BestTime").activeInHierarchy()) labels.push_back(button + "/BestTime");
@@ -175,12 +177,14 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
                 const auto& lines = f.layout.lines();
                 EXPECT_LE(lines.size(), 2u) << name.text << " at " << f.size;
                 // Names of a row look alike: none shrinks far below the size they are set in.
-                EXPECT_GE(f.size * 5, name.fontSize * 4) << name.text << " at " << f.size << " of " << name.fontSize;
+                EXPECT_GE(f.size * 5, name.fontSize * 4)
+                    << name.text << " at " << f.size << " of " << name.fontSize;
                 if (f.size < name.fontSize && lines.size() == 1) {
                     // One size up it takes two lines, and they do not fit.
                     engine::FontSpec bigger = name.Face();
                     bigger.pixelSize = f.size + 1;
-                    EXPECT_GT(InkHeight(name.text, bigger, name.Style(), f.width), Box(Corners(button + "/LessonName")).height)
+                    EXPECT_GT(InkHeight(name.text, bigger, name.Style(), f.width),
+                              Box(Corners(button + "/LessonName")).height)
                         << name.text << " shrinks to " << f.size << " of " << name.fontSize << " on one line";
                 }
                 // No word alone on the last line when the one before could give it company.
