@@ -68,6 +68,10 @@ engine::TextLabel& TileText(engine::TextLabel& label, const MenuBuild& b) {
     return label;
 }
 
+// A row of lessons across the screen, and its buttons' height in it.
+constexpr float kRowLeft = 0.015f, kRowRight = 0.74f, kRowHeight = 0.245f;
+constexpr float kButtonBottom = 0.07f, kButtonTop = 0.93f;
+
 // How wide a lesson button is, as a part of its row. Six must fit in the last row; rows with
 // fewer lessons give theirs the proportions of the button's picture, up to a quarter of the row,
 // so that long names take two lines at a readable size on a narrow screen too.
@@ -77,8 +81,8 @@ float ButtonSlot(int lessons) {
     const float narrow = kLessonsSpan / 6;
     if (lessons > 4) return narrow;
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
-    const float rowWidth = 0.725f * screen.x;
-    const float buttonHeight = 0.86f * 0.245f * screen.y;
+    const float rowWidth = (kRowRight - kRowLeft) * screen.x;
+    const float buttonHeight = (kButtonTop - kButtonBottom) * kRowHeight * screen.y;
     if (rowWidth <= 0) return narrow;
     const float shaped = 1.25f * buttonHeight / rowWidth + kGap;
     return std::clamp(shaped, narrow, kLessonsSpan / 4);
@@ -139,9 +143,9 @@ void BuildSelectStageScene(engine::Scene& scene) {
     SceneObject* firstButton = nullptr;
     for (int g = 0; g < 3; ++g) {
         const float top = 0.82f - 0.265f * static_cast<float>(g);
-        const float bottom = top - 0.245f;
+        const float bottom = top - kRowHeight;
         SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
-                                      Mirrored(MenuBuild::Span({0.015f, bottom}, {0.74f, top}), rtl));
+                                      Mirrored(MenuBuild::Span({kRowLeft, bottom}, {kRowRight, top}), rtl));
         AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
         SceneObject& groupName =
             CreateUi(scene, "LessonGroupName", group,
@@ -154,7 +158,7 @@ void BuildSelectStageScene(engine::Scene& scene) {
             const float x0 = 0.162f + w * static_cast<float>(i);
             auto click = lesson.click;
             SceneObject& button = b.Button("ClickStage" + id, group,
-                                           Mirrored(MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}), rtl),
+                                           Mirrored(MenuBuild::Span({x0 + 0.004f, kButtonBottom}, {x0 + w - 0.004f, kButtonTop}), rtl),
                                            "stage_button", [&setup, click] { (setup.*click)(); });
             std::string number = id;
             number[1] = '-';
