@@ -157,9 +157,10 @@ void BuildSelectStageScene(engine::Scene& scene) {
             const std::string id = lesson.id;
             const float x0 = 0.162f + w * static_cast<float>(i);
             auto click = lesson.click;
-            SceneObject& button = b.Button("ClickStage" + id, group,
-                                           Mirrored(MenuBuild::Span({x0 + 0.004f, kButtonBottom}, {x0 + w - 0.004f, kButtonTop}), rtl),
-                                           "stage_button", [&setup, click] { (setup.*click)(); });
+            SceneObject& button = b.Button(
+                "ClickStage" + id, group,
+                Mirrored(MenuBuild::Span({x0 + 0.004f, kButtonBottom}, {x0 + w - 0.004f, kButtonTop}), rtl),
+                "stage_button", [&setup, click] { (setup.*click)(); });
             std::string number = id;
             number[1] = '-';
             // Everything on the button stays inside its inner frame (0.065-0.935 across,
