@@ -112,13 +112,34 @@ TEST_F(CrashPanel, PanelLeavesTheCarAndTheContactPointInView) {
     }
 }
 
-// Pictures to look at: the panel after a nose-first and a tail-first crash, on the reference and a
-// small screen, in English and in Arabic. The panel is drawn where the layout says, and the car's
+// A window changed to another shape while the panel is up: the panel finds its place again.
+TEST_F(CrashPanel, PanelFindsItsPlaceAgainWhenTheWindowChanges) {
+    Options o;
+    o.platform = engine::PlatformKind::Other;
+    o.network = false;
+    o.size = {1280, 720};
+    LaunchWith("PlayCar", "1_1", o);
+    DriveIntoObstacle(Hit::Rear);
+    WaitForPanel();
+    Seconds(0.5);
+    for (Shape s : {Shape{1600, 500}, Shape{2636, 1080}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        game->Resize(s.width, s.height);
+        Frames(3);
+        const engine::Rect panel = PanelOnScreen();
+        EXPECT_TRUE(Inside(panel, {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)}));
+        EXPECT_FALSE(Overlap(panel, CarOnScreen())) << "the panel covers the car";
+        EXPECT_FALSE(Overlap(panel, ContactOnScreen())) << "the panel covers the point of contact";
+    }
+}
+
+// Pictures to look at: the panel after a nose-first and a tail-first crash, on each screen shape,
+// in English and in Arabic. The panel is drawn where the layout says, and the car's
 // body still shows beside it.
 TEST_F(CrashPanel, PanelPictures) {
     for (const char* language : {"english", "arabic"}) {
         for (Hit hit : {Hit::Front, Hit::Rear}) {
-            for (Shape s : {kShapes[0], kShapes[2]}) {
+            for (Shape s : kShapes) {
                 const std::string name = std::string("crash_panel_") + language + "_" +
                                          (hit == Hit::Front ? "front_" : "rear_") + std::to_string(s.width) + "x" +
                                          std::to_string(s.height) + ".png";
@@ -160,14 +181,18 @@ TEST_F(CrashPanel, LessonsButtonLeavesAsTheBackKeyDoes) {
         int countBefore;
         int countAfter;
         bool fullScreenAd;
+        std::pair<int, int> size;
     };
-    for (const Case& c : {Case{"offline", false, 0, 1, false}, Case{"online", true, 2, 0, true}}) {
+    // The short screen draws the panel smaller: its button is still hit where it is drawn.
+    for (const Case& c : {Case{"offline", false, 0, 1, false, {2636, 1080}}, Case{"online", true, 2, 0, true, {2636, 1080}},
+                          Case{"offline, short screen", false, 0, 1, false, {1600, 500}}}) {
         for (bool crashFirst : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (crashFirst ? ", the panel's button" : ", Escape while driving"));
             Options o;
             o.platform = engine::PlatformKind::Android;
             o.network = c.network;
             o.prefs = R"({"ad_count": )" + std::to_string(c.countBefore) + "}";
+            o.size = c.size;
             LaunchWith("PlayCar", "1_1", o);
             ASSERT_EQ(dm().GetAdCount(), c.countBefore);
             if (crashFirst) {
@@ -263,6 +288,9 @@ TEST_F(CrashPanel, ReplayBackReturnsWhereItWasOpened) {
         EXPECT_NEAR(seen.y, carOnScreen.y, 2);
         EXPECT_FALSE(Overlap(PanelOnScreen(), seen));
         EXPECT_EQ(Comp<engine::TextLabel>("Canvas/GameOverPannel/AttemptSummary").text, summary);
+        if (round == 0) {
+            EXPECT_TRUE(scenario::Picture(Screenshot("crash_panel_back_from_replay.png")).ok());
+        }
         const game::StageProgress after = game::ProgressBook::Current()->Get("1_1");
         EXPECT_EQ(after.attempts, before.attempts);
         EXPECT_EQ(after.crashes, before.crashes);
