@@ -116,11 +116,12 @@ void GameOverPlacement::OnEnable() {
 }
 
 void GameOverPlacement::Update() {
-    // A window resized under the panel, or a view that settled after the crash.
+    // A window resized under the panel, or a view that settled after the crash. A place that
+    // could not be clear is not looked for again each frame.
     const Vec2 screen = engine::Canvas::ScreenSize();
     bool covers = false;
     for (const Rect& r : KeepClear()) covers = covers || OverlapArea(place_.rect, r) > 0;
-    if (covers || screen.x != placedFor_.x || screen.y != placedFor_.y) Place();
+    if ((covers && place_.clear) || screen.x != placedFor_.x || screen.y != placedFor_.y) Place();
 }
 
 void GameOverPlacement::Place() {
@@ -146,6 +147,20 @@ void GameOverPlacement::Place() {
     rt->SetAnchoredPosition(place_.rect.center());
     sceneObject().transform().SetLocalScale({place_.scale, place_.scale, 1});
     rt->SyncTree();
+}
+
+void CrashEffectAtContact::Update() {
+    if (!camera || !recorder) return;
+    const auto record = recorder->lastEnded();
+    // The car records its crash in the same physics step that shows this image; until then (and
+    // for a crash without a contact point) the image stays where the layout put it.
+    if (!record || record->outcome != DriveRecord::Outcome::Crashed || !record->hasContactPoint) return;
+    auto* rt = sceneObject().GetComponent<engine::RectTransform>();
+    if (!rt) return;
+    const Vec2 screen = engine::Canvas::ScreenSize();
+    const Vec2 p = camera->WorldToScreenPoint({record->contactPoint.x, record->contactPoint.y, 0}, screen);
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetAnchoredPosition(p);
 }
 
 }  // namespace game

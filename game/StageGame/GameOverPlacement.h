@@ -62,4 +62,15 @@ private:
     engine::Vec2 placedFor_;
 };
 
+// Puts the crash image where the car touched the obstacle, so that it marks the spot (at the
+// front, the rear or a side) until the panel comes. It sits on the crash image and follows the
+// contact point on the screen each frame while the image is shown.
+class CrashEffectAtContact : public engine::Component {
+public:
+    engine::Camera* camera = nullptr;
+    AttemptRecorder* recorder = nullptr;
+
+    void Update() override;
+};
+
 }  // namespace game

@@ -81,8 +81,9 @@ struct Shape {
 };
 const Shape kShapes[] = {{2636, 1080}, {1920, 1080}, {1280, 720}, {1600, 500}};
 
-// Nose first and tail first, on the wide and the short screens: the panel stands clear of the
-// car and of the contact point, on the screen, with its buttons on it.
+// Nose first and tail first, on the wide and the short screens: the crash image marks the contact
+// point, then the panel stands clear of the car and of that point, on the screen, with its
+// buttons on it.
 TEST_F(CrashPanel, PanelLeavesTheCarAndTheContactPointInView) {
     for (Hit hit : {Hit::Front, Hit::Rear}) {
         for (Shape s : kShapes) {
@@ -95,6 +96,13 @@ TEST_F(CrashPanel, PanelLeavesTheCarAndTheContactPointInView) {
             o.size = {s.width, s.height};
             LaunchWith("PlayCar", "1_1", o);
             DriveIntoObstacle(hit);
+            // Until the panel comes, the crash image marks where the car touched.
+            Frames(2);
+            ASSERT_TRUE(Shown("Canvas/CrashEffect"));
+            const engine::Rect contact = ContactOnScreen();
+            const engine::Vec2 burst = Centre("Canvas/CrashEffect");
+            EXPECT_NEAR(burst.x, contact.x + contact.width / 2, 2) << "the crash image is not at the contact";
+            EXPECT_NEAR(burst.y, contact.y + contact.height / 2, 2) << "the crash image is not at the contact";
             WaitForPanel();
             Seconds(0.5);
             const engine::Rect panel = PanelOnScreen();

@@ -137,6 +137,9 @@ EndPanels BuildEndPanels(engine::Scene& scene, SceneObject& canvas, const CarPar
     bannerAd.gameOverPannelObject = &panel;
     crash.crachAudio = car.crashAudio;
     crash.scaleCurve = engine::AnimationCurve({{0, 0, 3.0f, 3.0f}, {1, 1, 0, 0}});
+    auto& atContact = crashObj.AddComponent<CrashEffectAtContact>();
+    atContact.camera = car.camera;
+    atContact.recorder = car.recorder;
     crashObj.SetActive(false);
     gameOver.crashEffetObject = &crashObj;
     p.crashEffect = &crashObj;
