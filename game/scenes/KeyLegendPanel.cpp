@@ -70,8 +70,8 @@ engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& can
     keys.keysLabel = &bodyLabel;
     keys.drivingKeys = lines;
     keys.afterCrashKeys = afterCrash;
-    keys.drivingSize = {720 * k, 280 * k};
-    keys.afterCrashSize = {720 * k, 130 * k};
+    keys.drivingSize = {720, 280};
+    keys.afterCrashSize = {720, 130};
     return legend;
 }
 

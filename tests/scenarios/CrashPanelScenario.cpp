@@ -251,6 +251,25 @@ TEST_F(CrashPanel, KeyListAfterACrashNamesOnlyWorkingKeys) {
     EXPECT_FALSE(Shown("Canvas/KeyLegend"));
 }
 
+// A window made smaller before the crash: the shorter list after the crash is sized for the
+// window as it is then, as the rest of the screen is.
+TEST_F(CrashPanel, KeyListAfterACrashFitsAResizedWindow) {
+    Options o;
+    o.platform = engine::PlatformKind::Other;
+    o.network = false;
+    o.prefs = R"({"key_legend": "true"})";
+    LaunchWith("PlayCar", "1_1", o);
+    game->Resize(1280, 720);
+    Frames(2);
+    const engine::Rect driving = Comp<engine::RectTransform>("Canvas/KeyLegend").screenRect();
+    EXPECT_NEAR(driving.width, 720 * 720 / 1080.0f, 1);
+    DriveIntoObstacle(Hit::Front);
+    WaitForPanel();
+    const engine::Rect after = Comp<engine::RectTransform>("Canvas/KeyLegend").screenRect();
+    EXPECT_NEAR(after.width, driving.width, 1);
+    EXPECT_NEAR(after.height, 130 * 720 / 1080.0f, 1);
+}
+
 // The replay opened from the panel comes back to that panel for the same attempt: the car where
 // it crashed, the same summary, no new attempt counted, no second crash; opened from the
 // selection screen, it comes back there.

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
@@ -41,7 +42,7 @@ void KeyLegend::ListKeysFor(bool gameOver) {
     listedFor_ = static_cast<int>(gameOver);
     if (keysLabel) keysLabel->text = gameOver ? afterCrashKeys : drivingKeys;
     auto* rect = keyLegendObject->GetComponent<engine::RectTransform>();
-    const engine::Vec2 size = gameOver ? afterCrashSize : drivingSize;
+    const engine::Vec2 size = (gameOver ? afterCrashSize : drivingSize) * (engine::Canvas::ScreenSize().y / 1080.0f);
     if (rect && size.x > 0 && size.y > 0) rect->SetSizeDelta(size);
 }
 

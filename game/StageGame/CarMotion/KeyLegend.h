@@ -18,7 +18,8 @@ namespace game {
 class KeyLegend : public engine::Component {
 public:
     engine::SceneObject* keyLegendObject = nullptr;
-    // The list's text and the list's size while driving and after a crash.
+    // The list's text and the list's size (on the 1080-line reference screen) while driving and
+    // after a crash.
     engine::TextLabel* keysLabel = nullptr;
     std::string drivingKeys;
     std::string afterCrashKeys;
