@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -70,6 +71,7 @@ struct Renderer::Impl {
     // Window: the frame is drawn here and copied to the window, so that it can still be read
     // back after it was presented.
     SDL_Texture* frame = nullptr;
+    bool direct = false;  // window: drawn straight into the window's surface
     int width = 0;
     int height = 0;
     Color clear{0, 0, 0, 1};
@@ -169,7 +171,11 @@ struct Renderer::Impl {
             Log::Error(std::string("cannot open a window: ") + SDL_GetError());
             return false;
         }
-        if (options.choice != Choice::Software) {
+        std::string why = options.choice == Choice::Software ? "asked for" : "";
+        // Without a graphics device OpenGL can only be a CPU rasteriser: asking it which one
+        // would load Mesa (tens of megabytes and a good part of a second) only to put it aside.
+        if (options.choice == Choice::Auto && !HasGpuDevice("/dev")) why = "no graphics device to draw with";
+        if (why.empty()) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
             if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
             sdl = SDL_CreateRenderer(window, -1, rflags);
@@ -178,7 +184,6 @@ struct Renderer::Impl {
                              "); using the software one");
             }
         }
-        std::string why = options.choice == Choice::Software ? "asked for" : "";
         if (sdl && options.choice == Choice::Auto) {
             const std::string gl = GlRendererString();
             if (IsCpuRasteriser(gl)) {
@@ -201,6 +206,10 @@ struct Renderer::Impl {
         backend = info.name ? info.name : "";
         const std::string gl = backend.rfind("opengl", 0) == 0 ? GlRendererString() : "";
         Log::Info("renderer: " + backend + (gl.empty() ? "" : " (" + gl + ")") + (why.empty() ? "" : ", " + why));
+        // The software renderer draws into the window's own pixels, which stay there after they
+        // are shown: the frame is drawn straight there and read back from there. A GPU's back
+        // buffer is gone once presented, so it draws into a frame texture copied to the window.
+        direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl, &w, &h);
         CreateFrameTexture(w, h);
@@ -212,11 +221,25 @@ struct Renderer::Impl {
         frame = nullptr;
         width = w;
         height = h;
+        if (direct) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
             frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         }
         if (!frame) Log::Warning("renderer has no frame texture: screenshots of this window will be blank");
+    }
+
+    // The frame's pixels when they can be written directly: the headless surface, or the
+    // window's own when the software renderer draws straight into it in the frame's layout
+    // (32-bit, red, green, blue from the high byte down).
+    SDL_Surface* PixelTarget() const {
+        if (surface) return surface;
+        if (!direct || !window) return nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s || SDL_MUSTLOCK(s) || s->w != width || s->h != height || s->format->BytesPerPixel != 4 ||
+            s->format->Rmask != 0x00FF0000u || s->format->Gmask != 0x0000FF00u || s->format->Bmask != 0x000000FFu)
+            return nullptr;
+        return s;
     }
 
     SDL_FPoint ToSdl(Vec2 p) const { return SDL_FPoint{p.x, static_cast<float>(height) - p.y}; }
@@ -395,6 +418,24 @@ bool Renderer::IsCpuRasteriser(const std::string& glRenderer) {
     }
     return false;
 }
+bool Renderer::HasGpuDevice(const std::string& devFolder) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* node : {"nvidiactl", "nvidia0", "dxg"}) {
+        if (fs::exists(fs::path(devFolder) / node, ec)) return true;
+    }
+    for (fs::directory_iterator it(fs::path(devFolder) / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    (void)devFolder;
+    return true;
+#endif
+}
+
 uint64_t Renderer::frameCount() const {
     return impl_->frames;
 }
@@ -411,7 +452,7 @@ void Renderer::OnResize(int width, int height) {
         // The drawable may be larger than the window on high-density screens.
         int w = width, h = height;
         SDL_GetRendererOutputSize(m.sdl, &w, &h);
-        if (w != m.width || h != m.height || !m.frame) m.CreateFrameTexture(w, h);
+        if (w != m.width || h != m.height || (!m.frame && !m.direct)) m.CreateFrameTexture(w, h);
         return;
     }
     if (width == m.width && height == m.height) return;
@@ -522,7 +563,13 @@ void Renderer::RenderFrame() {
 
 void Renderer::Repaint() {
     Impl& m = *impl_;
-    if (!m.ok() || !m.window || !m.frame || m.inFrame) return;
+    if (!m.ok() || !m.window || m.inFrame) return;
+    if (m.direct) {
+        // The window's surface still holds the frame.
+        SDL_RenderPresent(m.sdl);
+        return;
+    }
+    if (!m.frame) return;
     SDL_SetRenderTarget(m.sdl, nullptr);
     SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
     SDL_RenderPresent(m.sdl);
@@ -620,7 +667,8 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
     m.MixValue(toScreen(Vec2{0, 1}));
     if (m.hashOnly) return;
     if (!m.ok()) return;
-    if (m.surface) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
+    SDL_Surface* pixels = m.PixelTarget();
+    if (pixels) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
     for (auto& [key, tile] : layer.tiles()) {
         if (!tile.surface) continue;
         const std::array<Vec2, 4> world = layer.TileCorners(tile.tx, tile.ty);
@@ -628,8 +676,8 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
         for (size_t i = 0; i < 4; ++i) screen[i] = toScreen(world[i]);
         if (m.Cull(screen.data(), 4)) continue;
         ++m.drawn;
-        if (m.surface) {
-            TileCompositor::Composite(m.surface, tile.surface, screen, m.height);
+        if (pixels) {
+            TileCompositor::Composite(pixels, tile.surface, screen, m.height);
             continue;
         }
         // A window's renderer draws the tile as a texture of its own.

@@ -79,6 +79,9 @@ public:
     std::string backendName() const;
     // Whether a GL renderer string names a rasteriser that runs on the CPU.
     static bool IsCpuRasteriser(const std::string& glRenderer);
+    // Whether the device folder (/dev) holds a graphics device a GPU driver could draw with
+    // (a DRM node, an NVIDIA or a WSL one). Always true where that cannot be told this way.
+    static bool HasGpuDevice(const std::string& devFolder);
 
     // A pass is called once per rendered frame, in the order added. The id removes it.
     int AddPass(int order, std::function<void(Renderer&)> pass);
