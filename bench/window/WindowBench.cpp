@@ -204,6 +204,8 @@ void BM_WindowedDrivingFrameCpu(benchmark::State& state) {
         state.SkipWithError("no window session");
         return;
     }
+    // Every frame drawn, as while the car moves (a standing car's frames would be skipped).
+    session->render().SetSkipUnchangedFrames(false);
     session->Run(2.0, kDt);
     const double cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID), server0 = display.ServerCpuSeconds();
     const uint64_t frames0 = session->render().renderer().frameCount();

@@ -306,8 +306,11 @@ struct Renderer::Impl {
 
     // Texture coordinates follow SDL (v down); `uv` are the texture coordinates of BL, TL, TR, BR.
     void TexturedQuad(SDL_Texture* texture, int texW, int texH, const std::array<Vec2, 4>& corners,
-                      const std::array<SDL_FPoint, 4>& uv, Color tint) {
+                      const std::array<SDL_FPoint, 4>& uv, Color tint,
+                      const SpriteCache::Texture* sprite = nullptr) {
         const SDL_Color c = ToSdlColor(tint);
+        // An opaque picture drawn untinted covers what is under it: no blending needed.
+        if (sprite) SDL_SetTextureBlendMode(texture, sprite->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const bool uprightUv = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
                                uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
         if (IsUprightRect(corners) && uprightUv && !CopyTooLarge(corners)) {
@@ -317,7 +320,18 @@ struct Renderer::Impl {
             const int sx1 = static_cast<int>(std::lround(uv[2].x * static_cast<float>(texW)));
             const int sy0 = static_cast<int>(std::lround(uv[1].y * static_cast<float>(texH)));
             const int sy1 = static_cast<int>(std::lround(uv[0].y * static_cast<float>(texH)));
-            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            // The software renderer stretches a copy anew on every draw; a sprite drawn at a
+            // steady size is stretched once into a texture of its size on screen instead.
+            if (sprite && (surface || direct) && (src.w != dst.w || src.h != dst.h)) {
+                if (SDL_Texture* copy = sprites->StretchedCopy(*sprite, {src.x, src.y, src.w, src.h}, dst.w, dst.h,
+                                                               frames)) {
+                    SDL_SetTextureBlendMode(copy, sprite->opaque && c.a == 255 ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
+                    texture = copy;
+                    src = SDL_Rect{0, 0, dst.w, dst.h};
+                }
+            }
             SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(texture, c.a);
             SDL_RenderCopy(sdl, texture, &src, &dst);
@@ -629,7 +643,7 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
     const float v0 = 1.0f - uvMin.y, v1 = 1.0f - uvMax.y;
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{uvMin.x, v0}, SDL_FPoint{uvMin.x, v1},
                                        SDL_FPoint{uvMax.x, v1}, SDL_FPoint{uvMax.x, v0}};
-    m.TexturedQuad(tex->texture, tex->width, tex->height, corners, uv, tint);
+    m.TexturedQuad(tex->texture, tex->width, tex->height, corners, uv, tint, tex);
 }
 
 void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color) {
@@ -957,6 +971,7 @@ Renderer::Stats Renderer::stats() const {
         s.spriteTextures = m.sprites->textureCount();
         s.spriteTextureBytes = m.sprites->textureBytes();
         s.spriteRasterisations = m.sprites->rasterisations();
+        s.stretchedCopyBytes = m.sprites->stretchedCopyBytes();
     }
     if (m.texts) {
         s.textTextures = m.texts->textureCount();

@@ -54,6 +54,8 @@ public:
         size_t spriteTextures = 0;
         size_t spriteTextureBytes = 0;
         uint64_t spriteRasterisations = 0;
+        // Sprites stretched once to the size they are drawn at, kept for the frames after.
+        size_t stretchedCopyBytes = 0;
         size_t textTextures = 0;
         size_t textTextureBytes = 0;
         uint64_t textRenders = 0;
