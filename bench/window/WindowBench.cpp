@@ -291,7 +291,9 @@ void StartToFirstMenuFrame(benchmark::State& state, bool headless) {
     constexpr int kRuns = 9;
     const std::string prefs = TempPrefs(
         "start", R"({"first_start": "false", "first_lecture": "false", "ad_count": 0, "language": "english"})");
-    std::vector<std::string> game = {DS_GAME_BINARY, "--fixed-dt", "0.0166667", "--seconds", "0.05",
+    // DS_BENCH_GAME measures another build of the game (an older one, for a before and after).
+    const char* other = std::getenv("DS_BENCH_GAME");
+    std::vector<std::string> game = {other && *other ? other : DS_GAME_BINARY, "--fixed-dt", "0.0166667", "--seconds", "0.05",
                                      "--prefs", prefs, "--data", DS_DATA_DIR};
     std::vector<std::string> minimal = {DS_MINIMAL_SDL};
     std::vector<std::string> minimalSoftware = {DS_MINIMAL_SDL, "--software"};

@@ -17,6 +17,7 @@
 #include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/render/SpriteDiskCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TileCompositor.h"
 #include "engine/render/TileLayer.h"
@@ -77,6 +78,7 @@ struct Renderer::Impl {
     Color clear{0, 0, 0, 1};
     std::vector<Pass> passes;
     int nextPassId = 1;
+    std::unique_ptr<SpriteDiskCache> diskCache;
     std::unique_ptr<SpriteCache> sprites;
     std::unique_ptr<TextCache> texts;
     PolylineMesh mesh;
@@ -381,6 +383,8 @@ Renderer::Renderer(const Options& options, const DataFolder* data) : impl_(std::
     }
     SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
     m.sprites = std::make_unique<SpriteCache>(m.sdl, data, m.options.spriteCacheBytes);
+    m.diskCache = std::make_unique<SpriteDiskCache>(m.options.spriteDiskCacheDir);
+    if (m.diskCache->enabled()) m.sprites->SetDiskCache(m.diskCache.get());
     m.texts = std::make_unique<TextCache>(m.sdl, m.options.textCacheBytes);
 }
 
@@ -972,6 +976,7 @@ Renderer::Stats Renderer::stats() const {
         s.spriteTextureBytes = m.sprites->textureBytes();
         s.spriteRasterisations = m.sprites->rasterisations();
         s.stretchedCopyBytes = m.sprites->stretchedCopyBytes();
+        s.spriteDiskLoads = m.sprites->diskLoads();
     }
     if (m.texts) {
         s.textTextures = m.texts->textureCount();

@@ -44,6 +44,8 @@ public:
         bool vsync = true;                     // real window only
         size_t spriteCacheBytes = 192u << 20;  // rasterised sprites kept for reuse
         size_t textCacheBytes = 48u << 20;     // rendered texts kept for reuse
+        // Where rasterised sprites are kept between runs (SpriteDiskCache); empty keeps none.
+        std::string spriteDiskCacheDir;
     };
 
     // What the last frame drew and what the caches hold, for tests and benchmarks.
@@ -54,6 +56,7 @@ public:
         size_t spriteTextures = 0;
         size_t spriteTextureBytes = 0;
         uint64_t spriteRasterisations = 0;
+        uint64_t spriteDiskLoads = 0;  // of those, read back from the disk cache
         // Sprites stretched once to the size they are drawn at, kept for the frames after.
         size_t stretchedCopyBytes = 0;
         size_t textTextures = 0;

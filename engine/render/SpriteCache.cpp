@@ -13,6 +13,7 @@
 #include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
+#include "engine/render/SpriteDiskCache.h"
 
 namespace engine {
 namespace {
@@ -255,9 +256,17 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
             return nullptr;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-    SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
+    // A picture rasterised by an earlier run at this height is read back instead.
+    SDL_Surface* surface = source.svg && disk_ ? disk_->Load(source.bytes, key.bucket) : nullptr;
+    if (surface) {
+        ++diskLoads_;
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (surface && source.svg && disk_ && surface->h == key.bucket && surface->w <= maxTexturePx_)
+            disk_->Store(source.bytes, key.bucket, surface);
+    }
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface) SDL_FreeSurface(surface);
         MarkBroken(sprite, source, std::string("cannot be decoded: ") + SDL_GetError());

@@ -17,6 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 class DataFolder;
+class SpriteDiskCache;
 
 // Sprite textures for one SDL renderer. An SVG is rasterised at the size it is drawn, rounded up
 // to a bucket so that a sprite drawn at a steady size is rasterised once and a sprite that grows
@@ -63,6 +64,8 @@ public:
     // contents stay, so a new renderer can rasterise again without reading the disk.
     void ReleaseTextures();
     void SetRenderer(SDL_Renderer* renderer);
+    // Where rasterised SVGs are kept between runs; null keeps none.
+    void SetDiskCache(const SpriteDiskCache* cache) { disk_ = cache; }
 
     // Raster height for a wanted height: at most about one eighth larger, a multiple of 16,
     // never above maxPx.
@@ -71,6 +74,8 @@ public:
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
     uint64_t rasterisations() const { return rasterisations_; }
+    // Of those, pictures read back from the disk cache instead of rasterised.
+    uint64_t diskLoads() const { return diskLoads_; }
 
 private:
     struct Source {
@@ -112,6 +117,8 @@ private:
     LruCache<Key, Owned, KeyHash> textures_;
     uint64_t rasterisations_ = 0;
     size_t copyBytes_ = 0;
+    const SpriteDiskCache* disk_ = nullptr;
+    uint64_t diskLoads_ = 0;
 
 public:
     static constexpr size_t kCopyBudgetBytes = 64u << 20;
