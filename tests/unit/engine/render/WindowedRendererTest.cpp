@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/TileLayer.h"
 #include "tests/unit/engine/render/support/RenderTestSupport.h"
 
 namespace {
@@ -47,6 +48,30 @@ TEST_F(WindowedRendererTest, FrameIsReadableAfterItWasPresented) {
     EXPECT_EQ(shot->w, 160);
     EXPECT_EQ(shot->h, 90);
     SDL_FreeSurface(shot);
+}
+
+// Drawn straight into the window (the software renderer), a tile layer lands in the window's
+// pixels like any other drawing, and a repaint shows the same frame again; the same holds for a
+// GPU window's frame texture.
+TEST_F(WindowedRendererTest, TileLayersLandInTheFrameAndARepaintKeepsIt) {
+    engine::TileLayer layer;
+    layer.SetPixelsPerUnit(1);
+    layer.DrawQuad({engine::Vec2{20, 10}, {20, 50}, {70, 50}, {70, 10}}, kRed);
+    renderer_->SetClearColor(kBlue);
+    const int id = renderer_->AddPass(0, [&](Renderer& r) {
+        r.DrawQuad(Rect(100, 0, 160, 90), kGreen);
+        r.DrawTileLayer(layer, [](engine::Vec2 w) { return w; });
+    });
+    renderer_->RenderFrame();
+    renderer_->RemovePass(id);
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        SCOPED_TRACE(repaint ? "after a repaint" : "as drawn");
+        EXPECT_TRUE(Near(renderer_->ReadPixel(40, 30), kRed)) << renderer_->ReadPixel(40, 30) << " "
+                                                              << renderer_->backendName();
+        EXPECT_TRUE(Near(renderer_->ReadPixel(10, 30), kBlue)) << renderer_->ReadPixel(10, 30);
+        EXPECT_TRUE(Near(renderer_->ReadPixel(130, 30), kGreen)) << renderer_->ReadPixel(130, 30);
+        renderer_->Repaint();
+    }
 }
 
 TEST_F(WindowedRendererTest, ResizeFollowsTheWindow) {
