@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -69,6 +70,7 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     std::string backend = "offscreen";
     SDL_Surface* surface = nullptr;  // headless: the frame itself
+    uint32_t* framePixels = nullptr;  // its pixels
     // Window: the frame is drawn here and copied to the window, so that it can still be read
     // back after it was presented.
     SDL_Texture* frame = nullptr;
@@ -124,8 +126,14 @@ struct Renderer::Impl {
     bool ok() const { return sdl != nullptr; }
 
     bool CreateHeadless(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed pages the system hands out untouched (SDL would write every byte of them): a
+        // headless run that never draws a frame never pays for one.
+        framePixels = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
+        surface = framePixels ? SDL_CreateRGBSurfaceWithFormatFrom(framePixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+                              : nullptr;
         if (!surface) {
+            std::free(framePixels);
+            framePixels = nullptr;
             Log::Error("headless renderer: no " + std::to_string(w) + "x" + std::to_string(h) +
                        " surface: " + SDL_GetError());
             return false;
@@ -135,6 +143,8 @@ struct Renderer::Impl {
             Log::Error(std::string("headless renderer: ") + SDL_GetError());
             SDL_FreeSurface(surface);
             surface = nullptr;
+            std::free(framePixels);
+            framePixels = nullptr;
             return false;
         }
         width = w;
@@ -145,8 +155,10 @@ struct Renderer::Impl {
     void DestroyHeadless() {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
+        std::free(framePixels);
         sdl = nullptr;
         surface = nullptr;
+        framePixels = nullptr;
     }
 
     // What OpenGL says draws for the current renderer's context; empty without GL.
