@@ -188,7 +188,7 @@ struct Renderer::Impl {
         std::string why = options.choice == Choice::Software ? "asked for" : "";
         // Without a graphics device OpenGL can only be a CPU rasteriser: asking it which one
         // would load Mesa (tens of megabytes and a good part of a second) only to put it aside.
-        if (options.choice == Choice::Auto && !HasGpuDevice("/dev")) why = "no graphics device to draw with";
+        if (options.choice == Choice::Auto && !HasGpuDevice(options.deviceFolder)) why = "no graphics device to draw with";
         if (why.empty()) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
             if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;

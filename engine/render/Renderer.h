@@ -42,6 +42,7 @@ public:
         std::string title = "Driving School";
         bool resizable = true;
         bool vsync = true;                     // real window only
+        std::string deviceFolder = "/dev";     // where graphics devices are looked for (HasGpuDevice)
         size_t spriteCacheBytes = 192u << 20;  // rasterised sprites kept for reuse
         size_t textCacheBytes = 48u << 20;     // rendered texts kept for reuse
         // Where rasterised sprites are kept between runs (SpriteDiskCache); empty keeps none.
