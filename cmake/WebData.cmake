@@ -1,0 +1,49 @@
+# The web build's data (tools/webdata): the desktop data folder (build/data, made by the desktop
+# build) split into a small first load and packs fetched when first needed, into the site's
+# packs/ folder:
+#   packs/core.data + core.js   what the title, the menus and the Latin, Cyrillic and Greek texts
+#                               need, with packs/manifest.json inside it (Emscripten's file packager)
+#   packs/<name>.data           one per language's font (CJK cut to the characters of our texts),
+#                               one per lesson's clips (both wheel sides), the driving sounds
+#   packs/manifest.json         every pack's files, size and SHA-256, and what needs which
+# Read only under Emscripten's toolchain (cmake/Web.cmake includes it).
+
+# The game fetches packs through the browser (emscripten_fetch).
+add_link_options(-sFETCH=1)
+
+set(DS_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH "The desktop data folder the packs are made from")
+set(DS_WEB_SITE "${CMAKE_BINARY_DIR}/../site" CACHE PATH "The site folder; packs go into its packs/")
+find_program(DS_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(DS_PYTHON3 NAMES python3)
+set(ds_webpacks ${CMAKE_SOURCE_DIR}/tools/webdata/webpacks.py)
+set(ds_webfonts ${CMAKE_BINARY_DIR}/webfonts)
+get_filename_component(ds_emscripten_root "${CMAKE_C_COMPILER}" DIRECTORY)
+find_file(DS_FILE_PACKAGER file_packager.py
+  PATHS ${ds_emscripten_root}/tools ${ds_emscripten_root}/../share/emscripten/tools /usr/share/emscripten/tools
+  NO_DEFAULT_PATH)
+
+if(NOT EXISTS "${DS_WEB_DATA}")
+  message(WARNING "web data: ${DS_WEB_DATA} is not there; build the desktop data first "
+                  "(scripts/build), then build the target webdata")
+endif()
+# What the packs are made of: a change to any of it makes them again.
+file(GLOB_RECURSE ds_webdata_inputs CONFIGURE_DEPENDS "${DS_WEB_DATA}/*")
+file(GLOB ds_webdata_glossary CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/glossary/*.json)
+
+add_custom_command(OUTPUT ${ds_webfonts}/fonts.stamp
+  COMMAND ${DS_PYTHON3} ${ds_webpacks} fonts --source ${CMAKE_SOURCE_DIR} --data ${DS_WEB_DATA} --out ${ds_webfonts}
+  COMMAND ${DS_PYTHON3} ${ds_webpacks} check --source ${CMAKE_SOURCE_DIR} --data ${DS_WEB_DATA} --fonts ${ds_webfonts}
+  COMMAND ${CMAKE_COMMAND} -E touch ${ds_webfonts}/fonts.stamp
+  DEPENDS ${ds_webpacks} ${CMAKE_SOURCE_DIR}/tools/webdata/packs.json ${CMAKE_SOURCE_DIR}/game/Main/LanguageTable.h
+          ${ds_webdata_inputs} ${ds_webdata_glossary}
+  COMMENT "Cutting the web build's CJK fonts to the characters of our texts"
+  VERBATIM)
+add_custom_command(OUTPUT ${DS_WEB_SITE}/packs/manifest.json ${DS_WEB_SITE}/packs/core.data ${DS_WEB_SITE}/packs/core.js
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+          ${DS_PYTHON3} ${ds_webpacks} packs --source ${CMAKE_SOURCE_DIR} --data ${DS_WEB_DATA}
+          --fonts ${ds_webfonts} --site ${DS_WEB_SITE} --work ${CMAKE_BINARY_DIR}/webdata
+          --file-packager ${DS_FILE_PACKAGER}
+  DEPENDS ${ds_webfonts}/fonts.stamp ${ds_webpacks} ${CMAKE_SOURCE_DIR}/tools/webdata/packs.json ${ds_webdata_inputs}
+  COMMENT "Packing the web build's data: the first load and the packs fetched later"
+  VERBATIM)
+add_custom_target(webdata ALL DEPENDS ${DS_WEB_SITE}/packs/manifest.json)
