@@ -13,14 +13,14 @@ add_link_options(-sFETCH=1)
 
 set(DS_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH "The desktop data folder the packs are made from")
 set(DS_WEB_SITE "${CMAKE_BINARY_DIR}/../site" CACHE PATH "The site folder; packs go into its packs/")
-find_program(DS_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(DS_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_program(DS_PYTHON3 NAMES python3)
 set(ds_webpacks ${CMAKE_SOURCE_DIR}/tools/webdata/webpacks.py)
 set(ds_webfonts ${CMAKE_BINARY_DIR}/webfonts)
 get_filename_component(ds_emscripten_root "${CMAKE_C_COMPILER}" DIRECTORY)
 find_file(DS_FILE_PACKAGER file_packager.py
   PATHS ${ds_emscripten_root}/tools ${ds_emscripten_root}/../share/emscripten/tools /usr/share/emscripten/tools
-  NO_DEFAULT_PATH)
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 if(NOT EXISTS "${DS_WEB_DATA}")
   message(WARNING "web data: ${DS_WEB_DATA} is not there; build the desktop data first "
@@ -47,3 +47,8 @@ add_custom_command(OUTPUT ${DS_WEB_SITE}/packs/manifest.json ${DS_WEB_SITE}/pack
   COMMENT "Packing the web build's data: the first load and the packs fetched later"
   VERBATIM)
 add_custom_target(webdata ALL DEPENDS ${DS_WEB_SITE}/packs/manifest.json)
+
+# A small program that fetches packs in a browser as the game does; tools/webdata/fetchcheck/run.sh
+# runs it in headless Chromium against good, damaged and missing packs.
+add_executable(pack_fetch_check ${CMAKE_SOURCE_DIR}/tools/webdata/fetchcheck/PackFetchCheck.cpp)
+target_link_libraries(pack_fetch_check PRIVATE ds_warnings engine_platform)

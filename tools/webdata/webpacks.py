@@ -285,7 +285,7 @@ def cmd_packs(args):
         f.write("\n")
 
     # The first load: everything else of the data folder, the core fonts and the manifest.
-    stage = os.path.join(args.work, "core")
+    stage = os.path.abspath(os.path.join(args.work, "core"))
     shutil.rmtree(stage, ignore_errors=True)
     os.makedirs(stage)
     core_data = os.path.join(stage, "data")
@@ -299,25 +299,26 @@ def cmd_packs(args):
             dest = os.path.join(core_data, rel)
             os.makedirs(os.path.dirname(dest), exist_ok=True)
             shutil.copyfile(src, dest)
-    preload = [f"{core_data}@/data", f"{manifest_path}@/packs/manifest.json"]
+    preload = [f"{core_data}@/data", f"{os.path.abspath(manifest_path)}@/packs/manifest.json"]
     for path in config["coreFonts"]:
-        preload.append(f"{local(args.fonts, path)}@{path}")
+        preload.append(f"{os.path.abspath(local(args.fonts, path))}@{path}")
     packager = args.file_packager or "/usr/share/emscripten/tools/file_packager.py"
     env = dict(os.environ)
-    subprocess.run([sys.executable, packager, os.path.join(packs_dir, "core.data"), "--preload", *preload,
-                    "--js-output=" + os.path.join(packs_dir, "core.js"), "--no-heap-copy"],
-                   check=True, env=env, cwd=args.work, stdout=subprocess.DEVNULL)
+    # Run beside its output, so that the package is known by its own name, not the build's path.
+    subprocess.run([sys.executable, packager, "core.data", "--preload", *preload, "--js-output=core.js",
+                    "--no-heap-copy"],
+                   check=True, env=env, cwd=packs_dir, stdout=subprocess.DEVNULL)
     total = sum(p["size"] for p in manifest["packs"])
     print(f"webpacks: core.data {os.path.getsize(os.path.join(packs_dir, 'core.data'))} bytes; "
           f"{len(manifest['packs'])} packs, {total} bytes, fetched when needed")
 
 
-def compressed(path):
+def compressed(path, gzip_level=9, brotli_quality=11):
     import brotli
 
     with open(path, "rb") as f:
         raw = f.read()
-    return len(raw), len(gzip.compress(raw, 9)), len(brotli.compress(raw, quality=11))
+    return len(raw), len(gzip.compress(raw, gzip_level)), len(brotli.compress(raw, quality=brotli_quality))
 
 
 def cmd_sizes(args):
@@ -349,10 +350,18 @@ def cmd_sizes(args):
     manifest_path = os.path.join(site, "packs", "manifest.json")
     with open(manifest_path, encoding="utf-8") as f:
         manifest = json.load(f)
-    print(f"\n{'fetched when needed':24} {'raw':>12} {'gzip -9':>12} {'brotli 11':>12}")
+    # Packs are compressed as a host does on the fly (gzip 6, brotli 5); clips hardly shrink.
+    print(f"\n{'fetched when needed':24} {'raw':>12} {'gzip -6':>12} {'brotli 5':>12}")
+    sizes = {}
     for p in manifest["packs"]:
-        r = compressed(os.path.join(site, "packs", p["name"] + ".data"))
+        r = compressed(os.path.join(site, "packs", p["name"] + ".data"), 6, 5)
+        sizes[p["name"]] = r
         print(f"{p['name']:24} {r[0]:12} {r[1]:12} {r[2]:12}")
+    print(f"\n{'what needs what':24} {'raw':>12} {'gzip -6':>12} {'brotli 5':>12}  packs")
+    for key in sorted(manifest["needs"]):
+        names = manifest["needs"][key]
+        t = [sum(sizes[n][i] for n in names) for i in range(3)]
+        print(f"{key:24} {t[0]:12} {t[1]:12} {t[2]:12}  {' '.join(names)}")
     return 0 if ok else 1
 
 
