@@ -82,6 +82,7 @@ void PackWait::Update() {
         return;
     }
     if (label) {
+        if (!failure.empty() && failure[0] >= 'a' && failure[0] <= 'z') failure[0] = static_cast<char>(failure[0] - 'a' + 'A');
         label->text = failure.empty() ? "Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(fraction * 100)) + "%"
                                       : failure + ". Tap to try again.";
     }
