@@ -78,7 +78,7 @@ bool IsHex64(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-const std::array<std::string_view, 2> kAllowedRoots{"/data/", "/usr/share/fonts/"};
+const std::array<std::string_view, 3> kAllowedRoots{"/data/", "/usr/share/fonts/", "/usr/share/libthai/"};
 
 std::optional<PackFile> ReadFile(const nlohmann::json& f, const std::string& where, std::string& error) {
     if (!f.is_object()) {
@@ -88,7 +88,8 @@ std::optional<PackFile> ReadFile(const nlohmann::json& f, const std::string& whe
     PackFile file;
     const auto path = f.find("path");
     if (path == f.end() || !path->is_string() || !IsAllowedPackPath(path->get_ref<const std::string&>())) {
-        error = where + " has no allowed \"path\" (an absolute path under /data/ or /usr/share/fonts/)";
+        error = where + " has no allowed \"path\" (an absolute path under /data/, /usr/share/fonts/ or "
+                        "/usr/share/libthai/)";
         return std::nullopt;
     }
     file.path = path->get<std::string>();

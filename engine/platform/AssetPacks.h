@@ -55,7 +55,8 @@ struct PackLimits {
 // pack and no two files of a pack overlap; every name in `needs` is a pack of the manifest.
 std::optional<PackManifest> ParsePackManifest(std::string_view text, std::string& error);
 
-// The folders a pack may write into: the data folder and the fonts' folder of the web build.
+// The folders a pack may write into: the data folder, the fonts' folder and libthai's dictionary
+// folder of the web build.
 bool IsAllowedPackPath(std::string_view path);
 
 enum class PackState { Ready, Fetching, Failed };

@@ -119,6 +119,14 @@ def cmd_fonts(args):
     for pack in config["fontPacks"]:
         for f in pack["files"]:
             out = local(args.out, f["path"])
+            if f.get("data"):
+                # Not a font: what a script's text needs besides (Thai's word-break dictionary).
+                if os.path.isfile(f["path"]):
+                    copy_font(f["path"], out)
+                else:
+                    print(f"webpacks: warning: {f['path']} is missing (libthai-data); Thai lines will break "
+                          "between syllables", file=sys.stderr)
+                continue
             if "faces" not in f:
                 copy_font(f["path"], out)
                 continue
@@ -166,6 +174,8 @@ def language_fonts(config, language):
         if language not in pack["languages"]:
             continue
         for f in pack["files"]:
+            if f.get("data"):
+                continue
             if "faces" in f:
                 fonts.append((f["path"], f["faces"].index(language)))
             else:
@@ -248,10 +258,14 @@ def cmd_packs(args):
             manifest["needs"].setdefault(key, []).append(name)
 
     for pack in config["fontPacks"]:
-        members = [(local(args.fonts, f["path"]), f["path"]) for f in pack["files"]]
-        for src, _ in members:
+        members = []
+        for f in pack["files"]:
+            src = local(args.fonts, f["path"])
             if not os.path.isfile(src):
+                if f.get("data"):
+                    continue
                 fail(f"{src}: not made (run the fonts step first)")
+            members.append((src, f["path"]))
         add(pack["name"], members, [f"language/{lang}" for lang in pack["languages"]])
 
     sound = config["soundPack"]

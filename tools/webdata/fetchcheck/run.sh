@@ -67,10 +67,11 @@ wait "$browser" 2>/dev/null || true
 cp "$tmp/result.txt" "$tmp/out.txt" 2>/dev/null || : >"$tmp/out.txt"
 cat "$tmp/out.txt"
 thai=$(stat -c %s /usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf)
+thai_pack=$(/usr/bin/python3 -c 'import json,sys; print(next(p["size"] for p in json.load(open(sys.argv[1]))["packs"] if p["name"] == "font-thai"))' "$site/packs/manifest.json")
 ok=1
 expect() { grep -q -- "$1" "$tmp/out.txt" || { echo "fetchcheck: expected: $1" >&2; ok=0; }; }
 expect "fetching: yes"
-expect "pack font-thai ready ($thai bytes)"
+expect "pack font-thai ready ($thai_pack bytes)"
 expect "pack font-bengali failed: the download of font-bengali failed: its contents are not the ones the site lists"
 expect "pack font-arabic failed: the download of font-arabic failed: the server answered 404"
 expect "file /usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf: $thai bytes"
