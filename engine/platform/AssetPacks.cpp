@@ -41,8 +41,8 @@ constexpr uint32_t Rotr(uint32_t x, int n) {
 void Compress(std::array<uint32_t, 8>& h, const uint8_t* block) {
     std::array<uint32_t, 64> w{};
     for (int i = 0; i < 16; ++i)
-        w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 | uint32_t(block[4 * i + 2]) << 8 |
-               uint32_t(block[4 * i + 3]);
+        w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
+               uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
     for (int i = 16; i < 64; ++i) {
         const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
         const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
@@ -50,7 +50,8 @@ void Compress(std::array<uint32_t, 8>& h, const uint8_t* block) {
     }
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
     for (int i = 0; i < 64; ++i) {
-        const uint32_t t1 = k + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        const uint32_t t1 =
+            k + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
         const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         k = g;
         g = f;
@@ -74,8 +75,9 @@ bool IsPackName(const std::string& name) {
 }
 
 bool IsHex64(const std::string& s) {
-    return s.size() == 64 &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 const std::array<std::string_view, 3> kAllowedRoots{"/data/", "/usr/share/fonts/", "/usr/share/libthai/"};
@@ -88,15 +90,17 @@ std::optional<PackFile> ReadFile(const nlohmann::json& f, const std::string& whe
     PackFile file;
     const auto path = f.find("path");
     if (path == f.end() || !path->is_string() || !IsAllowedPackPath(path->get_ref<const std::string&>())) {
-        error = where + " has no allowed \"path\" (an absolute path under /data/, /usr/share/fonts/ or "
-                        "/usr/share/libthai/)";
+        error = where +
+                " has no allowed \"path\" (an absolute path under /data/, /usr/share/fonts/ or "
+                "/usr/share/libthai/)";
         return std::nullopt;
     }
     file.path = path->get<std::string>();
     for (auto [key, out] : {std::pair{"offset", &file.offset}, std::pair{"size", &file.size}}) {
         const auto v = f.find(key);
-        const auto n = v == f.end() ? std::nullopt
-                                    : JsonInput::Integer(*v, 0, static_cast<int64_t>(PackLimits::kMaxPackBytes));
+        const auto n = v == f.end()
+                           ? std::nullopt
+                           : JsonInput::Integer(*v, 0, static_cast<int64_t>(PackLimits::kMaxPackBytes));
         if (!n) {
             error = where + " has no \"" + key + "\" from 0 to " + std::to_string(PackLimits::kMaxPackBytes);
             return std::nullopt;
@@ -121,8 +125,9 @@ std::optional<PackEntry> ReadPack(const nlohmann::json& p, size_t index, std::st
     pack.name = name->get<std::string>();
     const std::string named = "pack \"" + pack.name + "\"";
     const auto size = p.find("size");
-    const auto n = size == p.end() ? std::nullopt
-                                   : JsonInput::Integer(*size, 1, static_cast<int64_t>(PackLimits::kMaxPackBytes));
+    const auto n = size == p.end()
+                       ? std::nullopt
+                       : JsonInput::Integer(*size, 1, static_cast<int64_t>(PackLimits::kMaxPackBytes));
     if (!n) {
         error = named + " has no \"size\" from 1 to " + std::to_string(PackLimits::kMaxPackBytes);
         return std::nullopt;
@@ -135,8 +140,10 @@ std::optional<PackEntry> ReadPack(const nlohmann::json& p, size_t index, std::st
     }
     pack.sha256 = sha->get<std::string>();
     const auto files = p.find("files");
-    if (files == p.end() || !files->is_array() || files->empty() || files->size() > PackLimits::kMaxFilesPerPack) {
-        error = named + " has no \"files\" array of 1 to " + std::to_string(PackLimits::kMaxFilesPerPack) + " files";
+    if (files == p.end() || !files->is_array() || files->empty() ||
+        files->size() > PackLimits::kMaxFilesPerPack) {
+        error = named + " has no \"files\" array of 1 to " + std::to_string(PackLimits::kMaxFilesPerPack) +
+                " files";
         return std::nullopt;
     }
     std::set<std::string> paths;
@@ -206,7 +213,8 @@ bool IsAllowedPackPath(std::string_view path) {
         if (part.empty() || part == "." || part == "..") return false;
         start = end + 1;
     }
-    return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    return std::none_of(path.begin(), path.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 const PackEntry* PackManifest::Find(std::string_view name) const {
@@ -228,7 +236,8 @@ std::optional<PackManifest> ParsePackManifest(std::string_view text, std::string
     }
     const auto packs = doc->find("packs");
     if (packs == doc->end() || !packs->is_array() || packs->size() > PackLimits::kMaxPacks) {
-        error = "the manifest has no \"packs\" array of at most " + std::to_string(PackLimits::kMaxPacks) + " packs";
+        error = "the manifest has no \"packs\" array of at most " + std::to_string(PackLimits::kMaxPacks) +
+                " packs";
         return std::nullopt;
     }
     PackManifest manifest;
@@ -359,8 +368,8 @@ void FetchedAssetPacks::Start(const PackEntry& pack) {
             const PackEntry* entry = (*self)->manifest_.Find(name);
             if (!entry) return;
             if (bytes.size() != entry->size) {
-                fail("it is " + std::to_string(bytes.size()) + " bytes, not the " + std::to_string(entry->size) +
-                     " the site lists");
+                fail("it is " + std::to_string(bytes.size()) + " bytes, not the " +
+                     std::to_string(entry->size) + " the site lists");
                 return;
             }
             if (Sha256Hex(bytes.data(), bytes.size()) != entry->sha256) {
@@ -381,7 +390,8 @@ void FetchedAssetPacks::Land(const PackEntry& pack, const std::vector<uint8_t>& 
         // Written beside and moved into place, so nothing ever opens half a file.
         const std::filesystem::path temp = path.string() + ".part";
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data() + f.offset), static_cast<std::streamsize>(f.size));
+        out.write(reinterpret_cast<const char*>(bytes.data() + f.offset),
+                  static_cast<std::streamsize>(f.size));
         out.close();
         if (!out) {
             std::filesystem::remove(temp, ec);
@@ -412,7 +422,8 @@ namespace {
 // Fetches through the browser; its callbacks come on the main thread between frames.
 class BrowserTransport : public PackTransport {
 public:
-    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done, Failed failed) override {
+    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done,
+               Failed failed) override {
         auto* job = new Job{maxBytes, std::move(progress), std::move(done), std::move(failed)};
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
@@ -467,7 +478,8 @@ std::unique_ptr<AssetPacks> MakeProgramPacks() {
     std::string error;
     const auto text = InputFile::Read(kManifestPath, PackLimits::kMaxManifestBytes, error);
     if (!text) {
-        Log::Warning(std::string("packs: ") + kManifestPath + ": " + error + "; only the first load's data is there");
+        Log::Warning(std::string("packs: ") + kManifestPath + ": " + error +
+                     "; only the first load's data is there");
         return std::make_unique<AssetPacks>();
     }
     auto manifest = ParsePackManifest(*text, error);

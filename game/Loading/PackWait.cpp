@@ -49,7 +49,8 @@ std::vector<std::string> PacksForScene(const std::string& scene) {
 std::vector<std::string> MissingPacks(const std::vector<std::string>& names) {
     std::vector<std::string> missing;
     for (const auto& name : names)
-        if (engine::AssetPacks::Current().Request(name).state != engine::PackState::Ready) missing.push_back(name);
+        if (engine::AssetPacks::Current().Request(name).state != engine::PackState::Ready)
+            missing.push_back(name);
     return missing;
 }
 
@@ -82,9 +83,11 @@ void PackWait::Update() {
         return;
     }
     if (label) {
-        if (!failure.empty() && failure[0] >= 'a' && failure[0] <= 'z') failure[0] = static_cast<char>(failure[0] - 'a' + 'A');
-        label->text = failure.empty() ? "Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(fraction * 100)) + "%"
-                                      : failure + ". Tap to try again.";
+        if (!failure.empty() && failure[0] >= 'a' && failure[0] <= 'z')
+            failure[0] = static_cast<char>(failure[0] - 'a' + 'A');
+        label->text = failure.empty()
+                          ? "Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(fraction * 100)) + "%"
+                          : failure + ". Tap to try again.";
     }
 }
 

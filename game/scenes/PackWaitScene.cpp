@@ -41,7 +41,8 @@ int TextPx(int pixelsAt1080) {
 engine::RectTransform* Bar(engine::Scene& scene, engine::SceneObject& parent, const UiRect& rect) {
     engine::SceneObject& track = CreateUi(scene, "PackBar", parent, rect);
     AddImage(track, nullptr, kTrack).raycastTarget = false;
-    engine::SceneObject& fill = CreateUi(scene, "PackBarFill", track, {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f}});
+    engine::SceneObject& fill =
+        CreateUi(scene, "PackBarFill", track, {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0.5f}});
     AddImage(fill, nullptr, kBar).raycastTarget = false;
     return fill.GetComponent<engine::RectTransform>();
 }
@@ -56,7 +57,8 @@ void BuildPackWaitScene(engine::Scene& scene) {
     // Anywhere on the screen: after a failure the player taps to try again.
     shade.AddComponent<engine::Button>().onClick = [&wait] { wait.ClickRetry(); };
     wait.fill = Bar(scene, shade, {{0.2f, 0.46f}, {0.8f, 0.5f}, {0, 0}, {0, 0}});
-    engine::SceneObject& text = CreateUi(scene, "PackWaitText", shade, {{0.1f, 0.52f}, {0.9f, 0.64f}, {0, 0}, {0, 0}});
+    engine::SceneObject& text =
+        CreateUi(scene, "PackWaitText", shade, {{0.1f, 0.52f}, {0.9f, 0.64f}, {0, 0}, {0, 0}});
     engine::TextLabel& label = AddLabel(text, "", TextPx(40));
     label.alignment = engine::TextAlign::Center;
     label.autoSize = true;
@@ -87,7 +89,8 @@ void InstallPackGate(engine::SceneManager& scenes) {
         return std::string(kPackWaitSceneName);
     });
     scenes.AddSceneLoadedHandler([](engine::Scene& scene) {
-        if (engine::AssetPacks::Current().fetches() && scene.name() != kPackWaitSceneName) AddLanguageWatch(scene);
+        if (engine::AssetPacks::Current().fetches() && scene.name() != kPackWaitSceneName)
+            AddLanguageWatch(scene);
     });
 }
 

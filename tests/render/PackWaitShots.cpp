@@ -16,7 +16,8 @@ using engine::Color;
 class SlowTransport : public testsupport::ServedTransport {
 public:
     bool hold = true;
-    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done, Failed failed) override {
+    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done,
+               Failed failed) override {
         pending_ = [=, this] { testsupport::ServedTransport::Start(url, maxBytes, progress, done, failed); };
         progress(5, 10);
     }
@@ -59,7 +60,9 @@ struct PackWaitShots : scenario::Session {
         std::filesystem::create_directories(DS_SCREENSHOT_DIR);
         EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/" + name + ".png"));
     }
-    Color Pixel(float x, float y) { return game->render().renderer().ReadPixel(static_cast<int>(x), static_cast<int>(y)); }
+    Color Pixel(float x, float y) {
+        return game->render().renderer().ReadPixel(static_cast<int>(x), static_cast<int>(y));
+    }
     std::string Text() { return Comp<engine::TextLabel>("PackWaitCanvas/PackWaitShade/PackWaitText").text; }
 };
 

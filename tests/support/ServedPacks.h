@@ -19,7 +19,8 @@ public:
     std::map<std::string, std::string> served;
     std::vector<std::string> asked;
 
-    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done, Failed failed) override {
+    void Start(const std::string& url, uint64_t maxBytes, Progress progress, Done done,
+               Failed failed) override {
         asked.push_back(url);
         queue_.push_back([this, url, maxBytes, progress, done, failed] {
             const auto it = served.find(url);

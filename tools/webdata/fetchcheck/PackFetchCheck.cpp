@@ -6,10 +6,10 @@
 //   fetch check: done after N frames
 // tools/webdata/fetchcheck/run.sh serves a site with good, damaged and missing packs to it.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "engine/platform/AssetPacks.h"
@@ -37,7 +37,8 @@ void Frame() {
             std::printf("pack %s failed: %s\n", g_packs[i].c_str(), p.error.c_str());
             continue;
         }
-        std::printf("pack %s ready (%llu bytes)\n", g_packs[i].c_str(), static_cast<unsigned long long>(p.total));
+        std::printf("pack %s ready (%llu bytes)\n", g_packs[i].c_str(),
+                    static_cast<unsigned long long>(p.total));
     }
     ++g_frames;
     if (all) {

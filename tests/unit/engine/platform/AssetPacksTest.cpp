@@ -1,5 +1,3 @@
-#include "engine/platform/AssetPacks.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetPacks.h"
 #include "tests/support/ServedPacks.h"
 #include "tests/support/TestFolder.h"
 
@@ -35,7 +34,8 @@ TEST(Sha256Test, KnownDigests) {
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         // Two whole blocks and a tail.
-        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu",
+        {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmno"
+         "pqrstnopqrstu",
          "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
@@ -45,15 +45,16 @@ TEST(Sha256Test, KnownDigests) {
 // A manifest of one pack of two files, with the given changes spliced in.
 std::string Manifest(const std::string& packFields = "", const std::string& firstFile = "",
                      const std::string& rest = "") {
-    return R"({"version": 1, "packs": [{"name": "lesson-1_1", "size": 10, "sha256": ")" + std::string(64, 'a') +
-           R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 4)" + firstFile +
-           R"(}, {"path": "/data/video/right/1_1_1.mp4", "offset": 4, "size": 6}])" + packFields + "}]" + rest + "}";
+    return R"({"version": 1, "packs": [{"name": "lesson-1_1", "size": 10, "sha256": ")" +
+           std::string(64, 'a') + R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 4)" +
+           firstFile + R"(}, {"path": "/data/video/right/1_1_1.mp4", "offset": 4, "size": 6}])" + packFields +
+           "}]" + rest + "}";
 }
 
 TEST(PackManifestTest, ReadsPacksAndNeeds) {
     std::string error;
-    const auto m = ParsePackManifest(Manifest("", "", R"(, "needs": {"lesson/1_1": ["lesson-1_1", "lesson-1_1"]})"),
-                                     error);
+    const auto m = ParsePackManifest(
+        Manifest("", "", R"(, "needs": {"lesson/1_1": ["lesson-1_1", "lesson-1_1"]})"), error);
     ASSERT_TRUE(m) << error;
     ASSERT_EQ(m->packs.size(), 1u);
     const engine::PackEntry& p = m->packs[0];
@@ -76,9 +77,11 @@ TEST(PackManifestTest, RefusesDamagedManifests) {
         {"[]", "not an object"},
         {R"({"packs": 3})", "no \"packs\" array"},
         {std::string(20, '[') + std::string(20, ']'), "nested deeper"},
-        {R"({"packs": [{"name": "../up", "size": 1, "sha256": ")" + sha + R"(", "files": []}]})", "no \"name\""},
+        {R"({"packs": [{"name": "../up", "size": 1, "sha256": ")" + sha + R"(", "files": []}]})",
+         "no \"name\""},
         {R"({"packs": [{"name": "a", "size": 0, "sha256": ")" + sha + R"(", "files": []}]})", "no \"size\""},
-        {R"({"packs": [{"name": "a", "size": 1e400, "sha256": ")" + sha + R"(", "files": []}]})", "not valid JSON"},
+        {R"({"packs": [{"name": "a", "size": 1e400, "sha256": ")" + sha + R"(", "files": []}]})",
+         "not valid JSON"},
         {R"({"packs": [{"name": "a", "size": 1, "sha256": "ABC", "files": []}]})", "no \"sha256\""},
         {R"({"packs": [{"name": "a", "size": 1, "sha256": ")" + sha + R"(", "files": []}]})", "no \"files\""},
         // Files that would land outside the game's folders, or lie outside the pack's bytes.
@@ -111,7 +114,8 @@ TEST(PackManifestTest, RefusesDamagedManifests) {
 
 TEST(PackManifestTest, RefusesAManifestLargerThanTheCap) {
     std::string text = Manifest();
-    text.insert(text.size() - 1, ", \"pad\": \"" + std::string(engine::PackLimits::kMaxManifestBytes, 'x') + "\"");
+    text.insert(text.size() - 1,
+                ", \"pad\": \"" + std::string(engine::PackLimits::kMaxManifestBytes, 'x') + "\"");
     std::string error;
     EXPECT_FALSE(ParsePackManifest(text, error));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
@@ -145,7 +149,8 @@ struct FetchedPacksTest : ::testing::Test {
         auto t = std::make_unique<ServedTransport>();
         t->served["packs/lesson-1_1.data"] = servedBytes;
         transport = t.get();
-        packs = std::make_unique<FetchedAssetPacks>(std::move(*manifest), "packs/", dir.string(), std::move(t));
+        packs =
+            std::make_unique<FetchedAssetPacks>(std::move(*manifest), "packs/", dir.string(), std::move(t));
     }
     std::string Read(const std::string& path) {
         std::ifstream in(dir.string() + path, std::ios::binary);

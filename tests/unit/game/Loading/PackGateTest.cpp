@@ -38,9 +38,11 @@ struct PackGateTest : gametest::EngineFixture {
     // A site with the driving sounds for PlayCar and a font for Korean, written under the test folder.
     void ServeSite() {
         const std::string manifest =
-            R"({"packs": [{"name": "sounds-drive", "size": 12, "sha256": ")" + testsupport::Sha256Of(kSounds) +
+            R"({"packs": [{"name": "sounds-drive", "size": 12, "sha256": ")" +
+            testsupport::Sha256Of(kSounds) +
             R"(", "files": [{"path": "/data/audio/bgm_drive.wav", "offset": 0, "size": 12}]},
-               {"name": "font-cjk", "size": 6, "sha256": ")" + testsupport::Sha256Of(kFont) +
+               {"name": "font-cjk", "size": 6, "sha256": ")" +
+            testsupport::Sha256Of(kFont) +
             R"(", "files": [{"path": "/usr/share/fonts/cjk.ttc", "offset": 0, "size": 6}]}],
                "needs": {"scene/PlayCar": ["sounds-drive"], "language/korean": ["font-cjk"]}})";
         std::string error;
@@ -54,7 +56,8 @@ struct PackGateTest : gametest::EngineFixture {
             std::move(*parsed), "packs/", dir.string(), std::move(t)));
     }
     void Boot(int frames = 2) {
-        eng->scenes().Register("Start", [](engine::Scene& s) { s.CreateObject("DataManager").AddComponent<DataManager>(); });
+        eng->scenes().Register(
+            "Start", [](engine::Scene& s) { s.CreateObject("DataManager").AddComponent<DataManager>(); });
         eng->scenes().Register("MainMenu", [](engine::Scene& s) { s.CreateObject("Menu"); });
         eng->scenes().Register("PlayCar", [](engine::Scene& s) { s.CreateObject("Car"); });
         game::InstallPackGate(eng->scenes());
