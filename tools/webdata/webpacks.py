@@ -341,7 +341,8 @@ def cmd_sizes(args):
              os.path.join(site, "packs", "core.data")]
     for folder in [site] + ([args.game] if args.game else []):
         for n in sorted(os.listdir(folder)):
-            if n.endswith((".wasm", ".js")) and os.path.isfile(os.path.join(folder, n)):
+            # The game's own program files (not the build's other programs).
+            if n.startswith("drivingschool.") and n.endswith((".wasm", ".js")) and os.path.isfile(os.path.join(folder, n)):
                 first.append(os.path.join(folder, n))
     seen = set()
     target = 8 * 1000 * 1000
