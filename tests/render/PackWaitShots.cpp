@@ -46,12 +46,14 @@ struct PackWaitShots : scenario::Session {
         std::string error;
         auto manifest = engine::ParsePackManifest(
             R"({"packs": [{"name": "lesson-1_1", "size": 10, "sha256": ")" + testsupport::Sha256Of(bytes) +
-                R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 10}]}],
-                "needs": {"lesson/1_1": ["lesson-1_1"]}})",
+                R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 10}]},
+                {"name": "font-cjk", "size": 10, "sha256": ")" + testsupport::Sha256Of(bytes) +
+                R"(", "files": [{"path": "/usr/share/fonts/cjk.ttc", "offset": 0, "size": 10}]}],
+                "needs": {"lesson/1_1": ["lesson-1_1"], "language/korean": ["font-cjk"]}})",
             error);
         ASSERT_TRUE(manifest) << error;
         auto t = std::make_unique<SlowTransport>();
-        if (reachable) t->served["packs/lesson-1_1.data"] = bytes;
+        if (reachable) t->served["packs/lesson-1_1.data"] = t->served["packs/font-cjk.data"] = bytes;
         transport = t.get();
         engine::AssetPacks::SetCurrent(std::make_unique<engine::FetchedAssetPacks>(
             std::move(*manifest), "packs/", (dir / "site").string(), std::move(t)));
@@ -106,6 +108,28 @@ TEST_F(PackWaitShots, AFailedFetchTellsThePlayerAndATapTriesAgain) {
     Tap("PackWaitCanvas/PackWaitShade");
     Frames(3);
     EXPECT_EQ(SceneName(), "PlayVideo");
+}
+
+// A language chosen in the menu: its font comes while the menu goes on, with a thin bar at the
+// foot of the screen that goes once the font is in.
+TEST_F(PackWaitShots, AChosenLanguagesFontComesUnderTheMenuWithAThinBar) {
+    Serve(true);
+    Launch("MainMenu", "1_1");
+    const auto bar = Corners("LanguagePackCanvas/PackBar");
+    EXPECT_FALSE(Get("LanguagePackCanvas/PackBar").activeSelf());
+    dm().SetLanguage("korean");
+    Frames(2);
+    EXPECT_EQ(SceneName(), "MainMenu");
+    ASSERT_TRUE(Get("LanguagePackCanvas/PackBar").activeSelf());
+    Shot("pack_language_bar");
+    const float y = (bar[0].y + bar[1].y) / 2;
+    EXPECT_LE(bar[0].y, 1.0f) << "at the foot of the screen";
+    EXPECT_GT(Pixel(bar[0].x + (bar[2].x - bar[0].x) * 0.25f, y).b, 0.8f) << "half of it fetched";
+
+    transport->hold = false;
+    Frames(2);
+    EXPECT_FALSE(Get("LanguagePackCanvas/PackBar").activeSelf());
+    EXPECT_TRUE(std::filesystem::exists(dir / "site/usr/share/fonts/cjk.ttc"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ usage: test_webpacks.py SOURCE DATA
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,6 +64,44 @@ class FontsTest(unittest.TestCase):
             cmap = face.getBestCmap()
             for c in name + "0123456789":
                 self.assertIn(ord(c), cmap, f"{face['name'].getDebugName(4)} lacks {c}")
+        # The first load's stand-in draws the three names only, and is small.
+        names = os.path.join(self.fonts, "names", "usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc")
+        self.assertLess(os.path.getsize(names), 64 << 10)
+        stand_ins = TTCollection(names).fonts
+        for face, name in zip(stand_ins, ["日本語", "한국어", "中文"]):
+            self.assertTrue(all(ord(c) in face.getBestCmap() for c in name), name)
+        self.assertNotIn(ord("車"), stand_ins[0].getBestCmap())
+
+    def test_the_first_loads_stand_ins_draw_each_language_name_as_its_full_font_does(self):
+        try:
+            from PIL import Image, ImageDraw, ImageFont, features
+        except ImportError:
+            self.skipTest("python3-pil is not installed")
+        engine = ImageFont.Layout.RAQM if features.check("raqm") else ImageFont.Layout.BASIC
+        config = json.loads(read(os.path.join(SOURCE, "tools/webdata/packs.json")))
+        own = {}
+        with open(os.path.join(SOURCE, "game/Main/LanguageTable.h"), encoding="utf-8") as f:
+            text = f.read()
+        listed = re.findall(r'"((?:[^"\\]|\\.)*)"', re.search(r"kLanguageNames\{(.*?)\};", text, re.S).group(1))
+        names = re.findall(r'"((?:[^"\\]|\\.)*)"', re.search(r"kLanguageOwnNames\{(.*?)\};", text, re.S).group(1))
+        own = dict(zip(listed, names))
+        checked = 0
+        for pack in config["fontPacks"]:
+            for f in pack["files"]:
+                if f.get("data"):
+                    continue
+                for language in pack["languages"]:
+                    face = f["faces"].index(language) if "faces" in f else 0
+                    drawn = []
+                    for path in (f["path"], os.path.join(self.fonts, "names", f["path"].lstrip("/"))):
+                        font = ImageFont.truetype(path, 48, index=face, layout_engine=engine)
+                        image = Image.new("L", (480, 100))
+                        ImageDraw.Draw(image).text((10, 10), own[language], font=font, fill=255)
+                        drawn.append(image.tobytes())
+                    self.assertTrue(any(drawn[0]), f"{language} in {f['path']}")
+                    self.assertEqual(drawn[0], drawn[1], f"{language}'s name in the stand-in for {f['path']}")
+                    checked += 1
+        self.assertGreaterEqual(checked, 7)
 
     def test_a_character_missing_from_the_shipped_font_fails_the_check(self):
         # The same texts plus one word the fonts were not cut for.
@@ -108,9 +147,10 @@ class PacksTest(unittest.TestCase):
         # Fonts as the fonts step leaves them (stand-ins: packing does not read them).
         config = json.loads(read(os.path.join(SOURCE, "tools/webdata/packs.json")))
         for path in config["coreFonts"] + [f["path"] for p in config["fontPacks"] for f in p["files"]]:
-            os.makedirs(os.path.dirname(os.path.join(fonts, path.lstrip("/"))), exist_ok=True)
-            with open(os.path.join(fonts, path.lstrip("/")), "wb") as f:
-                f.write(path.encode())
+            for root, content in ((fonts, path.encode() * 100), (os.path.join(fonts, "names"), b"name")):
+                os.makedirs(os.path.dirname(os.path.join(root, path.lstrip("/"))), exist_ok=True)
+                with open(os.path.join(root, path.lstrip("/")), "wb") as f:
+                    f.write(content)
         site = os.path.join(self.tmp, "site")
         made = run("packs", "--source", SOURCE, "--data", data, "--fonts", fonts, "--site", site,
                    "--work", os.path.join(self.tmp, "work"), "--file-packager", self.packager)
@@ -140,8 +180,13 @@ class PacksTest(unittest.TestCase):
         for path in ["/data/Texts/texts_english.txt", "/data/audio/bgm_menu.wav", "/packs/manifest.json",
                      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"]:
             self.assertIn('"' + path + '"', core, path)
-        for path in ["/data/audio/bgm_drive.wav", "/data/video/1_1_1.mp4", "NotoSansCJK"]:
+        for path in ["/data/audio/bgm_drive.wav", "/data/video/1_1_1.mp4"]:
             self.assertNotIn(path, core, path)
+        # A font pack's path is in the first load too, as the stand-in that draws the language names.
+        cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+        entry = re.search(r'"filename": "' + re.escape(cjk) + r'", "start": (\d+), "end": (\d+)', core)
+        self.assertIsNotNone(entry, core[:400])
+        self.assertEqual(int(entry.group(2)) - int(entry.group(1)), len(b"name"))
         packed = [f["path"] for p in manifest["packs"] for f in p["files"]]
         self.assertEqual(len(packed), len(set(packed)))
 

@@ -109,11 +109,44 @@ def local(root, path):
     return os.path.join(root, path.lstrip("/"))
 
 
-def cmd_fonts(args):
+def cut(path, face, text):
+    """The face of `path` with only what drawing `text` needs (its shaping rules kept)."""
     from fontTools import subset
-    from fontTools.ttLib import TTCollection, TTFont
+    from fontTools.ttLib import TTFont
 
+    font = TTFont(path, fontNumber=face, recalcBBoxes=False)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.recalc_bounds = False
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text="".join(sorted(set(text))))
+    subsetter.subset(font)
+    return font
+
+
+def save(font_or_faces, out):
+    from fontTools.ttLib import TTCollection
+
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    if isinstance(font_or_faces, list):
+        collection = TTCollection()
+        collection.fonts = font_or_faces
+        collection.save(out + ".tmp")
+    else:
+        font_or_faces.save(out + ".tmp")
+    os.replace(out + ".tmp", out)
+
+
+def cmd_fonts(args):
+    """Under OUT: the fonts the packs ship, and under OUT/names/ the first load's stand-ins at the
+    same paths, which draw only each language's own name (the language screen shows all of them
+    before any pack has come; a pack's font replaces its stand-in when it lands)."""
     config = load_config(args.source)
+    own = language_table(args.source)[1]
+    names = os.path.join(args.out, "names")
     for path in config["coreFonts"]:
         copy_font(path, local(args.out, path))
     for pack in config["fontPacks"]:
@@ -127,30 +160,19 @@ def cmd_fonts(args):
                     print(f"webpacks: warning: {f['path']} is missing (libthai-data); Thai lines will break "
                           "between syllables", file=sys.stderr)
                 continue
+            if not os.path.isfile(f["path"]):
+                fail(f"the font {f['path']} is missing (Debian's fonts-noto-core and fonts-noto-cjk hold it)")
             if "faces" not in f:
                 copy_font(f["path"], out)
+                save(cut(f["path"], 0, "A" + "".join(own[lang] for lang in pack["languages"])),
+                     local(names, f["path"]))
                 continue
             # A collection: face i keeps what language i's texts use, at the index the game opens.
-            faces = []
-            for index, language in enumerate(f["faces"]):
-                font = TTFont(f["path"], fontNumber=index, recalcBBoxes=False)
-                options = subset.Options()
-                options.layout_features = ["*"]
-                options.name_IDs = ["*"]
-                options.name_languages = ["*"]
-                options.notdef_outline = True
-                options.recalc_bounds = False
-                subsetter = subset.Subsetter(options)
-                subsetter.populate(text="".join(sorted(charset(args.source, args.data, language))))
-                subsetter.subset(font)
-                faces.append(font)
-            collection = TTCollection()
-            collection.fonts = faces
-            os.makedirs(os.path.dirname(out), exist_ok=True)
-            collection.save(out + ".tmp")
-            os.replace(out + ".tmp", out)
-            print(f"webpacks: {f['path']}: {len(faces)} faces cut to {os.path.getsize(out)} bytes "
-                  f"(from {os.path.getsize(f['path'])})")
+            save([cut(f["path"], i, charset(args.source, args.data, lang)) for i, lang in enumerate(f["faces"])], out)
+            save([cut(f["path"], i, "A" + own[lang]) for i, lang in enumerate(f["faces"])], local(names, f["path"]))
+            print(f"webpacks: {f['path']}: {len(f['faces'])} faces cut to {os.path.getsize(out)} bytes "
+                  f"(from {os.path.getsize(f['path'])}); the language names alone "
+                  f"{os.path.getsize(local(names, f['path']))} bytes")
 
 
 def copy_font(src, out):
@@ -208,6 +230,21 @@ def cmd_check(args):
                 shown = " ".join(f"U+{ord(c):04X}({c})" for c in missing[:12])
                 print(f"{language}: {where}: {len(missing)} characters in no shipped font: {shown}")
         print(f"webpacks: {language}: {texts} texts, fonts {', '.join(f'{os.path.basename(p)}#{i}' for p, i in fonts)}")
+    # The first load's stand-ins draw every language's own name on the language screen.
+    own = language_table(args.source)[1]
+    for language in names:
+        label = next(((f["path"], f["faces"].index(language) if "faces" in f else 0)
+                      for p in config["fontPacks"] if language in p["languages"]
+                      for f in p["files"] if not f.get("data")), None)
+        if label is None:
+            continue
+        file = local(os.path.join(args.fonts, "names"), label[0])
+        if not os.path.isfile(file):
+            fail(f"{file}: not made (run the fonts step first)")
+        missing = [c for c in own[language] if drawn(c) and ord(c) not in cmap_of(file, label[1])]
+        if missing:
+            problems += 1
+            print(f"{language}: the first load cannot draw its name {own[language]}: missing {''.join(missing)}")
     if problems:
         fail(f"{problems} texts have characters that no shipped font draws")
     print("webpacks: every character of every text is in its language's fonts")
@@ -316,6 +353,12 @@ def cmd_packs(args):
     preload = [f"{core_data}@/data", f"{os.path.abspath(manifest_path)}@/packs/manifest.json"]
     for path in config["coreFonts"]:
         preload.append(f"{os.path.abspath(local(args.fonts, path))}@{path}")
+    # Until a font pack comes, a stand-in at its path draws the language names of the language screen.
+    for pack in config["fontPacks"]:
+        for f in pack["files"]:
+            stand_in = local(os.path.join(args.fonts, "names"), f["path"])
+            if not f.get("data") and os.path.isfile(stand_in):
+                preload.append(f"{os.path.abspath(stand_in)}@{f['path']}")
     packager = args.file_packager or "/usr/share/emscripten/tools/file_packager.py"
     env = dict(os.environ)
     # Run beside its output, so that the package is known by its own name, not the build's path.

@@ -75,7 +75,9 @@ expect "pack font-thai ready ($thai_pack bytes)"
 expect "pack font-bengali failed: the download of font-bengali failed: its contents are not the ones the site lists"
 expect "pack font-arabic failed: the download of font-arabic failed: the server answered 404"
 expect "file /usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf: $thai bytes"
-expect "file /usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf: missing"
+# The refused pack leaves the first load's stand-in (the language name's letters) in place.
+bengali_names=$(stat -c %s "$game/webfonts/names/usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf")
+expect "file /usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf: $bengali_names bytes"
 expect "file /data/Texts/texts_english.txt: [0-9]* bytes"
 expect "fetch check: done"
 [ "$ok" = 1 ] && echo "fetchcheck: the packs were fetched, checked and refused as they should be"
