@@ -142,6 +142,24 @@ TEST_F(PackGateTest, TheStoredLanguagesFontIsWaitedForAndAChosenOneIsFetchedAtOn
     EXPECT_EQ(engine::AssetPacks::Current().landedCount(), 1u);
 }
 
+TEST_F(PackGateTest, AChosenLanguagesFontThatFailsIsAskedForAgainNowAndThen) {
+    ServeSite();
+    transport->served.erase("packs/font-cjk.data");
+    Boot();
+    DataManager::Instance()->SetLanguage("korean");
+    Frames(3);
+    EXPECT_EQ(engine::AssetPacks::Current().Request("font-cjk").state, PackState::Failed);
+    EXPECT_EQ(Scene(), "MainMenu") << "the menu goes on in the default font";
+    const size_t asked = transport->asked.size();
+    Frames(60);  // a second: not yet
+    EXPECT_EQ(transport->asked.size(), asked);
+    transport->served["packs/font-cjk.data"] = kFont;
+    Frames(5 * 60);
+    EXPECT_GT(transport->asked.size(), asked);
+    EXPECT_EQ(engine::AssetPacks::Current().Request("font-cjk").state, PackState::Ready);
+    EXPECT_FALSE(eng->scenes().FindObject("LanguagePackCanvas/PackBar")->activeSelf());
+}
+
 TEST_F(PackGateTest, AtStartUpTheStoredLanguagesFontComesBeforeTheMenu) {
     prefs->SetString("language", "korean");
     ServeSite();
