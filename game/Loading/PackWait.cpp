@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Main/BackKey.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,12 @@ void PackWait::Update() {
     engine::AssetPacks& assets = engine::AssetPacks::Current();
     assets.Poll();
     if (loading_) return;
+    // A player who would rather not wait (or whose line is down) goes back where they came from.
+    if (BackKeyWentDown() && !from.empty() && from != target) {
+        loading_ = true;
+        engine::Engine::Current().scenes().LoadScene(from);
+        return;
+    }
     std::string failure;
     bool all = true;
     for (const auto& name : packs) {

@@ -24,11 +24,13 @@ std::vector<std::string> PacksForScene(const std::string& scene);
 // Packs of `names` that are not in yet (asking for them starts their fetch).
 std::vector<std::string> MissingPacks(const std::vector<std::string>& names);
 
-// The waiting scene's progress bar and message; a tap after a failure tries again. Loads
-// `target` once every pack of `packs` is in.
+// The waiting scene's progress bar and message; a tap after a failure tries again, and Back
+// returns to `from` (the scene the player left; none at start-up). Loads `target` once every pack
+// of `packs` is in.
 class PackWait : public engine::Component {
 public:
     std::string target;
+    std::string from;
     std::vector<std::string> packs;
     engine::RectTransform* fill = nullptr;
     engine::TextLabel* label = nullptr;

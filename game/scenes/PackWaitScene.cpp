@@ -27,6 +27,7 @@ const engine::Color kBar{0.36f, 0.74f, 0.98f, 1.0f};
 struct Waiting {
     std::string target;
     std::vector<std::string> packs;
+    std::string from;
 };
 Waiting& Pending() {
     static Waiting waiting;
@@ -54,6 +55,7 @@ void BuildPackWaitScene(engine::Scene& scene) {
     auto& wait = shade.AddComponent<PackWait>();
     wait.target = Pending().target;
     wait.packs = Pending().packs;
+    wait.from = Pending().from;
     // Anywhere on the screen: after a failure the player taps to try again.
     shade.AddComponent<engine::Button>().onClick = [&wait] { wait.ClickRetry(); };
     wait.fill = Bar(scene, shade, {{0.2f, 0.46f}, {0.8f, 0.5f}, {0, 0}, {0, 0}});
@@ -77,7 +79,7 @@ void AddLanguageWatch(engine::Scene& scene) {
 
 void InstallPackGate(engine::SceneManager& scenes) {
     scenes.Register(kPackWaitSceneName, BuildPackWaitScene);
-    scenes.SetLoadGate([](const std::string& requested) {
+    scenes.SetLoadGate([&scenes](const std::string& requested) {
         if (requested == kPackWaitSceneName || !engine::AssetPacks::Current().fetches()) return requested;
         // What the next steps from this scene will want comes meanwhile, without anyone waiting.
         for (const auto& name : engine::AssetPacks::Current().Needs("prefetch/" + requested))
@@ -85,7 +87,9 @@ void InstallPackGate(engine::SceneManager& scenes) {
         std::vector<std::string> packs = PacksForScene(requested);
         if (MissingPacks(packs).empty()) return requested;
         engine::Log::Info("scene " + requested + " waits for its data");
-        Pending() = Waiting{requested, std::move(packs)};
+        const engine::Scene* active = scenes.activeScene();
+        std::string from = active && active->name() != kPackWaitSceneName ? active->name() : Pending().from;
+        Pending() = Waiting{requested, std::move(packs), std::move(from)};
         return std::string(kPackWaitSceneName);
     });
     scenes.AddSceneLoadedHandler([](engine::Scene& scene) {

@@ -47,7 +47,8 @@ struct PackWaitShots : scenario::Session {
         auto manifest = engine::ParsePackManifest(
             R"({"packs": [{"name": "lesson-1_1", "size": 10, "sha256": ")" + testsupport::Sha256Of(bytes) +
                 R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 10}]},
-                {"name": "font-cjk", "size": 10, "sha256": ")" + testsupport::Sha256Of(bytes) +
+                {"name": "font-cjk", "size": 10, "sha256": ")" +
+                testsupport::Sha256Of(bytes) +
                 R"(", "files": [{"path": "/usr/share/fonts/cjk.ttc", "offset": 0, "size": 10}]}],
                 "needs": {"lesson/1_1": ["lesson-1_1"], "language/korean": ["font-cjk"]}})",
             error);
@@ -108,6 +109,19 @@ TEST_F(PackWaitShots, AFailedFetchTellsThePlayerAndATapTriesAgain) {
     Tap("PackWaitCanvas/PackWaitShade");
     Frames(3);
     EXPECT_EQ(SceneName(), "PlayVideo");
+}
+
+TEST_F(PackWaitShots, BackLeavesTheWaitForTheScreenThePlayerCameFrom) {
+    Launch("SelectStage", "1_1");
+    Serve(false);
+    transport->hold = false;
+    dm().satageNow = "1_1";
+    game->engine().scenes().LoadScene("PlayVideo");
+    Frames(3);
+    ASSERT_EQ(SceneName(), "PackWait");
+    Key(engine::Key::Escape);
+    Frames(2);
+    EXPECT_EQ(SceneName(), "SelectStage");
 }
 
 // A language chosen in the menu: its font comes while the menu goes on, with a thin bar at the
