@@ -11,8 +11,9 @@
 # The game fetches packs through the browser (emscripten_fetch).
 add_link_options(-sFETCH=1)
 
-set(DS_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH "The desktop data folder the packs are made from")
+set(DS_WEB_DESKTOP_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The desktop build whose data folder is packed")
 set(DS_WEB_SITE "${CMAKE_BINARY_DIR}/../site" CACHE PATH "The site folder; packs go into its packs/")
+set(DS_WEB_DATA "${DS_WEB_DESKTOP_BUILD}/data")
 find_program(DS_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_program(DS_PYTHON3 NAMES python3)
 set(ds_webpacks ${CMAKE_SOURCE_DIR}/tools/webdata/webpacks.py)
@@ -22,13 +23,23 @@ find_file(DS_FILE_PACKAGER file_packager.py
   PATHS ${ds_emscripten_root}/tools ${ds_emscripten_root}/../share/emscripten/tools /usr/share/emscripten/tools
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
-if(NOT EXISTS "${DS_WEB_DATA}")
-  message(WARNING "web data: ${DS_WEB_DATA} is not there; build the desktop data first "
-                  "(scripts/build), then build the target webdata")
+# The desktop data, made (or brought up to date) by the desktop build first: the clips are filmed
+# by the desktop program. The listing changes only when a file of the data folder does.
+set(ds_webdata_listing ${CMAKE_BINARY_DIR}/webdata/desktop-data.list)
+if(NOT DEFINED ENV{WEB_JOBS})
+  set(ds_webdata_jobs 6)
+else()
+  set(ds_webdata_jobs $ENV{WEB_JOBS})
 endif()
-# What the packs are made of: a change to any of it makes them again.
-file(GLOB_RECURSE ds_webdata_inputs CONFIGURE_DEPENDS "${DS_WEB_DATA}/*")
+add_custom_target(webdata_desktop_data
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DDESKTOP=${DS_WEB_DESKTOP_BUILD}
+          -DLISTING=${ds_webdata_listing} -DPYTHON=${DS_PYTHON3} -DJOBS=${ds_webdata_jobs}
+          -P ${CMAKE_SOURCE_DIR}/tools/webdata/DesktopData.cmake
+  BYPRODUCTS ${ds_webdata_listing}
+  COMMENT "Bringing the desktop data folder up to date for the web build"
+  VERBATIM)
 file(GLOB ds_webdata_glossary CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/glossary/*.json)
+set(ds_webdata_inputs ${ds_webdata_listing})
 
 add_custom_command(OUTPUT ${ds_webfonts}/fonts.stamp
   COMMAND ${DS_PYTHON3} ${ds_webpacks} fonts --source ${CMAKE_SOURCE_DIR} --data ${DS_WEB_DATA} --out ${ds_webfonts}
@@ -47,6 +58,7 @@ add_custom_command(OUTPUT ${DS_WEB_SITE}/packs/manifest.json ${DS_WEB_SITE}/pack
   COMMENT "Packing the web build's data: the first load and the packs fetched later"
   VERBATIM)
 add_custom_target(webdata ALL DEPENDS ${DS_WEB_SITE}/packs/manifest.json)
+add_dependencies(webdata webdata_desktop_data)
 
 # A small program that fetches packs in a browser as the game does; tools/webdata/fetchcheck/run.sh
 # runs it in headless Chromium against good, damaged and missing packs.

@@ -8,6 +8,8 @@
                                                       SITE/packs/: core.data + core.js, <pack>.data,
                                                       manifest.json
   webpacks.py sizes  --site SITE [--game DIR]         what a static host would transfer
+  webpacks.py listing --data D --out FILE             D's files, sizes and times (FILE rewritten only
+                                                      when they change)
 
 S is the source tree (for tools/webdata/packs.json and the language table), D the desktop data
 folder the build made (build/data), F a folder that mirrors the absolute font paths.
@@ -362,9 +364,11 @@ def cmd_packs(args):
     packager = args.file_packager or "/usr/share/emscripten/tools/file_packager.py"
     env = dict(os.environ)
     # Run beside its output, so that the package is known by its own name, not the build's path.
-    subprocess.run([sys.executable, packager, "core.data", "--preload", *preload, "--js-output=core.js",
-                    "--no-heap-copy"],
-                   check=True, env=env, cwd=packs_dir, stdout=subprocess.DEVNULL)
+    # (Its reminder that the program needs a file system is met: cmake/Web.cmake links one.)
+    packed = subprocess.run([sys.executable, packager, "core.data", "--preload", *preload, "--js-output=core.js"],
+                            env=env, cwd=packs_dir, capture_output=True, text=True)
+    if packed.returncode != 0:
+        fail(f"Emscripten's file packager failed on the first load:\n{packed.stderr.strip()}")
     total = sum(p["size"] for p in manifest["packs"])
     print(f"webpacks: core.data {os.path.getsize(os.path.join(packs_dir, 'core.data'))} bytes; "
           f"{len(manifest['packs'])} packs, {total} bytes, fetched when needed")
@@ -423,9 +427,31 @@ def cmd_sizes(args):
     return 0 if ok else 1
 
 
+def cmd_listing(args):
+    """Every file of the data folder with its size and time, rewritten only when that changes."""
+    lines = []
+    for root, dirs, files in os.walk(args.data):
+        dirs.sort()
+        for n in sorted(files):
+            st = os.stat(os.path.join(root, n))
+            lines.append(f"{os.path.relpath(os.path.join(root, n), args.data)} {st.st_size} {st.st_mtime_ns}")
+    text = "\n".join(lines) + "\n"
+    if os.path.isfile(args.out):
+        with open(args.out, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    with open(args.out + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(args.out + ".tmp", args.out)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
+    listing = sub.add_parser("listing")
+    listing.add_argument("--data", required=True)
+    listing.add_argument("--out", required=True)
     for name in ("fonts", "check", "packs", "sizes"):
         p = sub.add_parser(name)
         if name != "sizes":
@@ -443,7 +469,8 @@ def main():
         if name == "sizes":
             p.add_argument("--game")
     args = parser.parse_args()
-    result = {"fonts": cmd_fonts, "check": cmd_check, "packs": cmd_packs, "sizes": cmd_sizes}[args.command](args)
+    commands = {"fonts": cmd_fonts, "check": cmd_check, "packs": cmd_packs, "sizes": cmd_sizes, "listing": cmd_listing}
+    result = commands[args.command](args)
     sys.exit(result or 0)
 
 
