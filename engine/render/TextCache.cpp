@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/AssetPacks.h"
 #include "engine/render/AssetWarnings.h"
 
 namespace engine {
@@ -67,14 +68,25 @@ void TextCache::SetRenderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
 }
 
+void TextCache::ForgetIfPacksLanded() {
+    // A font that arrived with a pack may be one that failed to open before, and every text drawn
+    // in its stead was drawn with the default font.
+    const uint64_t landed = AssetPacks::Current().landedCount();
+    if (landed == packsSeen_) return;
+    packsSeen_ = landed;
+    Release();
+}
+
 TextLayout TextCache::Layout(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                              bool rtl, int maxLineAdvancePx) {
+    ForgetIfPacksLanded();
     return TextLayout::Build(utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl, fonts_,
                              std::max(0, maxLineAdvancePx));
 }
 
 const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const FontSpec& font, int wrapWidthPx,
                                              TextAlign align, bool rtl, int maxLineAdvancePx) {
+    ForgetIfPacksLanded();
     if (utf8.empty() || !renderer_ || !fonts_.ready()) return nullptr;
     TextKey key{utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl, std::max(0, maxLineAdvancePx)};
     if (OwnedTexture* hit = textures_.Find(key)) return hit->view.texture ? &hit->view : nullptr;
@@ -104,6 +116,7 @@ const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const Font
 
 int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
                             const TextStyle& style) {
+    ForgetIfPacksLanded();
     const int full = font.pixelSize;
     if (!style.autoSize || utf8.empty() || full <= 1 || !fonts_.ready()) return full;
     FitKey key{utf8, font, static_cast<int>(std::floor(boxW)), static_cast<int>(std::floor(boxH)), style};

@@ -88,7 +88,10 @@ private:
         Texture view;
     };
 
+    void ForgetIfPacksLanded();
+
     SDL_Renderer* renderer_;
+    uint64_t packsSeen_ = 0;
     FontStore fonts_;
     LruCache<TextKey, OwnedTexture, TextKeyHash> textures_;
     std::unordered_map<FitKey, int, FitKeyHash> fits_;
