@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AssetPacks.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager/DataManager.h"
+#include "game/Learning/LearningFiles.h"
 #include "game/Main/BackKey.h"
+#include "game/Main/FontLists.h"
+#include "game/Main/GameTexts.h"
 
 namespace game {
 namespace {
@@ -89,12 +94,22 @@ void PackWait::Update() {
         engine::Engine::Current().scenes().LoadScene(target);
         return;
     }
+    if (!failure.empty() && failure != loggedFailure_) {
+        // The reason is for whoever reads the log; the player is told in their own words.
+        loggedFailure_ = failure;
+        engine::Log::Warning("packs: " + failure);
+    }
     if (label) {
-        if (!failure.empty() && failure[0] >= 'a' && failure[0] <= 'z')
-            failure[0] = static_cast<char>(failure[0] - 'a' + 'A');
-        label->text = failure.empty()
-                          ? "Loading\xE2\x80\xA6 " + std::to_string(static_cast<int>(fraction * 100)) + "%"
-                          : failure + ". Tap to try again.";
+        const std::string key = failure.empty() ? "pack_loading" : "pack_failed";
+        // Until the player's own font has come, their script cannot be drawn: English meanwhile.
+        const bool ownFont = MissingPacks(LanguagePacks()).empty();
+        const std::string& text =
+            ownFont ? GameText(key)
+                    : GameTexts::Shared(engine::Engine::Current().GetService<engine::DataFolder>())
+                          .Get(key, GameTexts::kFallbackLanguage);
+        label->text = FillField(text, "{percent}", std::to_string(static_cast<int>(fraction * 100)));
+        label->font = ownFont ? GameTextFontFor(key) : LabelFontFor(0);
+        label->rtl = ownFont && GameTextRightToLeft(key);
     }
 }
 

@@ -40,6 +40,7 @@ public:
 
 private:
     bool loading_ = false;
+    std::string loggedFailure_;
 };
 
 // In every scene of a build that fetches: while the font of the player's language is coming, a

@@ -94,21 +94,36 @@ TEST_F(PackWaitShots, TheLectureWaitsBehindABarUntilItsClipsAreIn) {
     EXPECT_TRUE(std::filesystem::exists(dir / "site/data/video/1_1_1.mp4"));
 }
 
+// The player is told in their own language; the server's answer goes to the log. A language whose
+// font is itself still on its way is told in English, which the first load can draw.
 TEST_F(PackWaitShots, AFailedFetchTellsThePlayerAndATapTriesAgain) {
-    Launch("SelectStage", "1_1");
-    Serve(false);
-    transport->hold = false;
-    dm().satageNow = "1_1";
-    game->engine().scenes().LoadScene("PlayVideo");
-    Frames(3);
-    ASSERT_EQ(SceneName(), "PackWait");
-    Shot("pack_wait_failed");
-    EXPECT_EQ(Text(), "The download of lesson-1_1 failed: the server answered 404. Tap to try again.");
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    for (const Case& c : {Case{"english", "The download did not finish. Tap to try again."},
+                          Case{"deutsch", "Der Download wurde nicht abgeschlossen. Tippe, um es erneut zu versuchen."},
+                          Case{"korean", "The download did not finish. Tap to try again."}}) {
+        SCOPED_TRACE(c.language);
+        Launch("SelectStage", "1_1", {2636, 1080}, std::string(R"({"language": ")") + c.language + "\"}");
+        Serve(false);
+        transport->hold = false;
+        dm().satageNow = "1_1";
+        game->engine().scenes().LoadScene("PlayVideo");
+        Frames(3);
+        ASSERT_EQ(SceneName(), "PackWait");
+        if (std::string(c.language) == "english") Shot("pack_wait_failed");
+        EXPECT_EQ(Text(), c.text);
 
-    transport->served["packs/lesson-1_1.data"] = "clip bytes";
-    Tap("PackWaitCanvas/PackWaitShade");
-    Frames(3);
-    EXPECT_EQ(SceneName(), "PlayVideo");
+        // (This transport carries one download at a time: the Korean font and clips would cross.)
+        if (std::string(c.language) != "korean") {
+            transport->served["packs/lesson-1_1.data"] = "clip bytes";
+            Tap("PackWaitCanvas/PackWaitShade");
+            Frames(3);
+            EXPECT_EQ(SceneName(), "PlayVideo") << Text();
+        }
+        engine::AssetPacks::SetCurrent(nullptr);
+    }
 }
 
 TEST_F(PackWaitShots, BackLeavesTheWaitForTheScreenThePlayerCameFrom) {

@@ -109,7 +109,7 @@ TEST_F(PackGateTest, AFailedFetchSaysSoAndATapTriesAgain) {
     eng->scenes().LoadScene("PlayCar");
     Frames(4);
     EXPECT_EQ(Scene(), game::kPackWaitSceneName);
-    EXPECT_NE(WaitText().find("failed"), std::string::npos) << WaitText();
+    EXPECT_NE(WaitText().find("did not finish"), std::string::npos) << WaitText();
     EXPECT_NE(WaitText().find("Tap to try again"), std::string::npos) << WaitText();
     Frames(30);
     EXPECT_EQ(transport->asked.size(), 1u) << "no retry until the player asks";
