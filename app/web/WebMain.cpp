@@ -5,13 +5,20 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/Application.h"
 #include "app/GameSession.h"
+#include "app/StateDump.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/Main/GameTexts.h"
 
 namespace {
@@ -25,6 +32,8 @@ struct WebRun {
     std::string notice;
     bool noticeRtl = false;
 };
+
+WebRun* g_run = nullptr;
 
 // The browser refused its storage (private browsing, storage turned off): the game plays with
 // the visit's values in memory, and says so once.
@@ -60,6 +69,7 @@ void Frame(void* arg) {
         emscripten_cancel_main_loop();
         const int status = web.run->Finish();
         EM_ASM({ if (Module["dsExited"]) Module["dsExited"]($0); }, status);
+        g_run = nullptr;
         delete &web;
         return;
     }
@@ -70,6 +80,45 @@ void Frame(void* arg) {
 
 }  // namespace
 
+// Where a named object is drawn, in the page's CSS pixels from the canvas's top left, left in
+// Module.dsLastPoint ([x, y], or null when no such object is shown): the page's tests find
+// their buttons by name, as the desktop's scripts do, and then touch them like a player.
+// The name is read from Module.dsQuery. Only reads.
+extern "C" EMSCRIPTEN_KEEPALIVE void ds_point_of() {
+    char name[256] = {};
+    EM_ASM({ stringToUTF8(String(Module["dsQuery"] || ""), $0, $1); }, name, static_cast<int>(sizeof name));
+    app::GameSession* session = g_run ? g_run->run->session() : nullptr;
+    const auto point = session ? app::ScreenPointOf(session->engine(), name) : std::nullopt;
+    if (!point) {
+        EM_ASM({ Module["dsLastPoint"] = null; });
+        return;
+    }
+    const auto& renderer = session->render().renderer();
+    EM_ASM({ Module["dsSetPoint"]($0, $1, $2, $3); }, point->x, point->y, renderer.width(), renderer.height());
+    engine::SceneObject* o = session->engine().scenes().FindObject(name);
+    if (auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr) {
+        std::array<engine::Vec2, 4> c;
+        rt->GetWorldCorners(c);
+        EM_ASM({ Module["dsSetRect"]($0, $1, $2, $3, $4, $5); }, c[0].x, c[0].y, c[2].x, c[2].y, renderer.width(),
+               renderer.height());
+    }
+}
+
+// The lecture's picture count, its clip time and frame rate in Module.dsVideo (null when no
+// lecture plays): frames shown against frames expected, measured in the page. Only reads.
+extern "C" EMSCRIPTEN_KEEPALIVE void ds_video_stats() {
+    app::GameSession* session = g_run ? g_run->run->session() : nullptr;
+    engine::SceneObject* o = session ? session->engine().scenes().FindObject("VideoPlayerNow") : nullptr;
+    auto* player = o ? o->GetComponent<engine::VideoPlayer>() : nullptr;
+    if (!player) {
+        EM_ASM({ Module["dsVideo"] = null; });
+        return;
+    }
+    const double fps = player->decoder() ? player->decoder()->frameRate() : 0;
+    EM_ASM({ Module["dsSetVideo"]($0, $1, $2, $3 != 0); }, static_cast<double>(player->picturesShown()),
+           player->time(), fps, player->isPlaying() ? 1 : 0);
+}
+
 int main(int argc, char** argv) {
     setenv("LIBTHAI_DICTDIR", kThaiDictionaryDir, 0);
     int status = 0;
@@ -79,7 +128,9 @@ int main(int argc, char** argv) {
         return status;
     }
     ReportStorage();
-    auto* web = new WebRun{std::move(run)};
+    auto* web = new WebRun();
+    web->run = std::move(run);
+    g_run = web;
     // 0: on the browser's own refresh (requestAnimationFrame); main returns and the page lives on.
     emscripten_set_main_loop_arg(Frame, web, 0, 0);
     return 0;
