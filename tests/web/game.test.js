@@ -28,18 +28,151 @@ async function player(options) {
   return { phone, context };
 }
 
-test('a first run by touch in German reaches the main menu in German, and portrait asks to turn the phone', { skip: !haveSite && 'no web build' }, async () => {
+// Where the car is against a target on the screen: how far the car's centre is past the
+// target's centre along the way the car drives (up the screen is forward), in CSS pixels.
+async function carPast(phone, target) {
+  const car = await phone.where('CarImage');
+  const t = await phone.where(target);
+  if (!car || !t) return null;
+  return t.y - car.y;
+}
+
+// The car driven by touch: the brake finger held, the lever dragged to `gear`, the brake let go,
+// the accelerator held until the car's centre is at the target's, then the brake until it stands.
+async function driveTo(phone, gear, target, forward) {
+  const brake = await phone.waitFor('Canvas/PedalBreak');
+  const accel = await phone.waitFor('Canvas/PedalAccel');
+  const lever = (await phone.waitFor('Canvas/Gear')).rect;
+  const at = (f) => ({ x: (lever[0] + lever[2]) / 2, y: lever[3] - (lever[3] - lever[1]) * f });
+  const place = { p: 0.91, r: 0.625, n: 0.375, d: 0.125 };
+  const brakeFinger = await phone.down(brake.x, brake.y);
+  await sleep(150);
+  const from = await phone.where('Canvas/Gear/GearPos');
+  const leverFinger = await phone.down(from.x, from.y);
+  await sleep(60);
+  await phone.drag(leverFinger, at(place[gear]), 8, 40);
+  await sleep(60);
+  await phone.up(leverFinger);
+  await sleep(150);
+  await phone.up(brakeFinger);
+  const gas = await phone.down(accel.x, accel.y);
+  const frames = [];
+  const end = Date.now() + 60000;
+  let seen = false;
+  for (;;) {
+    const past = await carPast(phone, target);
+    frames.push(await phone.page.evaluate(() => window.dsFrameMs));
+    if (past !== null && (forward ? past >= -4 : past <= 4)) break;
+    // A target the car has reached is taken off the screen.
+    if (past === null && seen) break;
+    seen = seen || past !== null;
+    if (Date.now() > end) {
+      await phone.shot('driving-stuck');
+      throw new Error('the car never reached ' + target + ' (' + past + ' px short)' + '; the log:\n' + phone.log.join('\n'));
+    }
+    await sleep(16);
+  }
+  await phone.up(gas);
+  const stop = await phone.down(brake.x, brake.y);
+  await sleep(1200);
+  return { stop, frames };
+}
+
+test('a player on a phone: a first run in German, the first lecture, lesson 1-1 driven by touch, and a reload', { skip: !haveSite && 'no web build' }, async (t) => {
   const { phone, context } = await player();
   try {
-    console.log('page open to first frame: ' + phone.loadMs + ' ms');
-    await phone.waitFor('ClickLanguage_' + GERMAN);
-    await phone.shot('first-run-languages');
-    await firstRun(phone, GERMAN);
-    await phone.shot('first-run-main-menu-german');
-    await phone.flushed();
-    const stored = await phone.storedFiles();
-    const prefs = JSON.parse(stored['/player/prefs.json']);
-    console.log(JSON.stringify(prefs));
+    console.log('page open to first menu frame: ' + phone.loadMs + ' ms');
+    await t.test('a first run by touch in German reaches the main menu in German', async () => {
+      await phone.waitFor('ClickLanguage_' + GERMAN);
+      await phone.shot('first-run-languages');
+      await firstRun(phone, GERMAN);
+      await phone.shot('first-run-main-menu-german');
+      await phone.flushed();
+      const prefs = JSON.parse((await phone.storedFiles())['/player/prefs.json']);
+      assert.equal(prefs.language, 'deutsch');
+      assert.equal(prefs.steeringwheel_position, 'left');
+      assert.equal(String(prefs.car_color), '4');
+    });
+
+    await t.test('the first lecture: its pictures advance, a subtitle shows, and the dialog leads to driving', async () => {
+      await phone.tap('PerformGameStart');
+      await phone.tap('ClickStage1_1');
+      await phone.waitForLog(/scene loaded: PlayVideo/);
+      await phone.page.waitForFunction(() => window.dsVideoStats() && window.dsVideoStats().playing, { timeout: 30000 });
+      await sleep(1500);
+      const a = await phone.page.evaluate(() => window.dsVideoStats());
+      const t0 = Date.now();
+      await sleep(4000);
+      const b = await phone.page.evaluate(() => window.dsVideoStats());
+      const wall = (Date.now() - t0) / 1000;
+      assert.ok(a && b, 'a lecture plays');
+      const shown = b.shown - a.shown;
+      const expected = (b.time - a.time) * b.fps;
+      console.log(`lecture: ${shown} pictures shown in ${(b.time - a.time).toFixed(2)} s of clip ` +
+        `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected`);
+      assert.ok(shown > 0, 'the pictures advance');
+      assert.ok(b.time - a.time > 0.8 * wall, 'the clip keeps to the clock');
+      // The picture keeps moving (a busy machine drops pictures to keep to the clock; the figure
+      // above says how many).
+      assert.ok(shown >= 4 * (b.time - a.time), `pictures shown ${shown} against ${expected.toFixed(1)} expected`);
+      assert.ok(await phone.where('Subtitle'), 'a subtitle shows');
+      await phone.shot('lecture-subtitle');
+      // To the end of the lecture's clips, then the question whether to drive.
+      for (let i = 0; i < 8 && !(await phone.where('ClickDecisionPlayCarYes')); ++i) {
+        if (await phone.where('ClickNext')) await phone.tap('ClickNext', 1000);
+        else if (await phone.where('ClickTransparency')) await phone.tap('ClickTransparency', 1000);
+        await sleep(500);
+      }
+      await phone.shot('lecture-decision');
+      await phone.tap('ClickDecisionPlayCarYes', 30000);
+      await phone.waitForLog(/scene loaded: PlayCar/);
+    });
+
+    await t.test('lesson 1-1 driven by touch alone until it is cleared', async () => {
+      await phone.waitFor('Canvas/PedalAccel');
+      await sleep(1500);
+      const ahead = await driveTo(phone, 'd', 'Stage1_1/TargetFirst1_1', true);
+      await phone.shot('driving-first-target');
+      // The brake finger stays down for the lever; then back to the final target.
+      await phone.up(ahead.stop);
+      const back = await driveTo(phone, 'r', 'Stage1_1/TargetFinal1_1', false);
+      // Standing in the final target with the brake held clears the lesson: its effect, then the
+      // lessons again with 1-1 ticked.
+      const cleared = async () => (await phone.where('Canvas/ClearEffect')) !== null ||
+        phone.logged(/scene loaded: SelectStage/).length > 1;
+      const end = Date.now() + 15000;
+      while (!(await cleared())) {
+        if (Date.now() > end) {
+          await phone.shot('driving-not-cleared');
+          assert.fail('the lesson is not cleared; the log:\n' + phone.log.join('\n'));
+        }
+        await sleep(50);
+      }
+      await phone.shot('driving-cleared');
+      await phone.up(back.stop);
+      const frames = ahead.frames.concat(back.frames).filter((x) => typeof x === 'number').sort((x, y) => x - y);
+      const median = frames[Math.floor(frames.length / 2)];
+      console.log(`driving frame time in the browser: median ${median.toFixed(2)} ms, ` +
+        `90th percentile ${frames[Math.floor(frames.length * 0.9)].toFixed(2)} ms over ${frames.length} samples`);
+      await sleep(1500);
+      await phone.flushed();
+      const progress = (await phone.storedFiles())['/player/prefs.progress.json'];
+      assert.ok(progress && progress.includes('1_1'), 'the progress is stored: ' + progress);
+    });
+
+    await t.test('a reload keeps the preferences and the progress', async () => {
+      await phone.load({ reload: true });
+      await phone.waitFor('PerformGameStart');
+      assert.equal(await phone.where('ClickLanguage_' + GERMAN), null, 'no first run again');
+      await phone.shot('reload-main-menu');
+      await phone.tap('PerformGameStart');
+      await phone.waitFor('ClickStage1_1');
+      await sleep(800);
+      await phone.shot('reload-selection');
+      const prefs = JSON.parse((await phone.storedFiles())['/player/prefs.json']);
+      assert.equal(prefs.language, 'deutsch');
+      assert.ok((await phone.storedFiles())['/player/prefs.progress.json'].includes('1_1'));
+    });
   } finally {
     await context.close();
   }
