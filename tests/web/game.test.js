@@ -177,3 +177,71 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
     await context.close();
   }
 });
+
+test('held upright, the phone asks in the player\'s language to be turned; turned back, the game shows', { skip: !haveSite && 'no web build' }, async () => {
+  const { phone, context } = await player();
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    const notice = () => phone.page.evaluate(() => {
+      const n = document.getElementById('turn');
+      return { shown: getComputedStyle(n).display !== 'none', text: n.textContent };
+    });
+    assert.equal((await notice()).shown, false, 'no notice in landscape');
+    await phone.page.setViewport(PORTRAIT);
+    await sleep(600);
+    const upright = await notice();
+    await phone.shot('portrait-notice');
+    assert.equal(upright.shown, true, 'the notice shows in portrait');
+    assert.equal(upright.text, 'Dreh dein Handy quer, um zu spielen');
+    await phone.page.setViewport({ ...PORTRAIT, width: PORTRAIT.height, height: PORTRAIT.width, isLandscape: true });
+    await sleep(600);
+    assert.equal((await notice()).shown, false, 'gone once the phone is turned');
+    // The canvas follows at the device's pixel ratio.
+    const [width, height, ratio] = await phone.page.evaluate(() => [canvas.width, canvas.height, devicePixelRatio]);
+    assert.equal(ratio, 2.625);
+    assert.ok(Math.abs(width - 915 * ratio) < 1 && Math.abs(height - 412 * ratio) < 1, `canvas ${width}x${height}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a damaged stored preference file is set aside and the game starts afresh', { skip: !haveSite && 'no web build' }, async () => {
+  const { phone, context } = await player();
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    await phone.flushed();
+    await phone.putStoredFile('/player/prefs.json', '{"language": "deutsch", "car_col');
+    await phone.load({ reload: true });
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    assert.ok(phone.logged(/prefs\.json.*(damaged|set aside)|set aside.*prefs\.json/i).length >= 1,
+      'the log says so:\n' + phone.log.join('\n'));
+    await phone.flushed();
+    const stored = await phone.storedFiles();
+    assert.equal(stored['/player/prefs.json.damaged'], '{"language": "deutsch", "car_col', 'the damaged bytes are kept');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that refuses storage still plays and says so once', { skip: !haveSite && 'no web build' }, async () => {
+  const refuse = () => {
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+    };
+    void open;
+  };
+  const { phone, context } = await player({ before: refuse });
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    await phone.tap('PerformGameStart');
+    await phone.waitFor('ClickStage1_1');
+    assert.equal(phone.logged(/the browser keeps no files/).length, 1, phone.log.join('\n'));
+    assert.equal(phone.logged(/pageerror/).length, 0, phone.log.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
