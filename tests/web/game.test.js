@@ -4,6 +4,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const os = require('node:os');
 const { serve, launch, Phone, firstRun, sleep, PORTRAIT, site } = require('./support');
 
 const haveSite = fs.existsSync(path.join(site, 'index.html'));
@@ -76,6 +78,26 @@ async function driveTo(phone, gear, target, forward) {
   const stop = await phone.down(brake.x, brake.y);
   await sleep(1200);
   return { stop, frames };
+}
+
+// The desktop program's time a frame on lesson 1-1 (driven by its autopilot, simulated clock, as
+// fast as it goes) at the phone's pixel size; null without a desktop build.
+function desktopFrameMs() {
+  const program = process.env.DS_GAME_BINARY;
+  const data = process.env.DS_GAME_DATA;
+  if (!program || !data || !fs.existsSync(program)) return null;
+  const prefs = fs.mkdtempSync(path.join(os.tmpdir(), 'ds-web-desktop-'));
+  try {
+    const frames = 600;
+    const t0 = process.hrtime.bigint();
+    const r = spawnSync(program, ['--headless', '--fixed-dt', '0.0166667', '--seconds', String(frames / 60),
+      '--scene', 'PlayCar', '--stage', '1_1', '--autopilot', '--size', '2401x1081', '--data', data,
+      '--prefs', path.join(prefs, 'prefs.json')], { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+    if (r.status !== 0) return null;
+    return Number(process.hrtime.bigint() - t0) / 1e6 / frames;
+  } finally {
+    fs.rmSync(prefs, { recursive: true, force: true });
+  }
 }
 
 test('a player on a phone: a first run in German, the first lecture, lesson 1-1 driven by touch, and a reload', { skip: !haveSite && 'no web build' }, async (t) => {
@@ -154,6 +176,8 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       const median = frames[Math.floor(frames.length / 2)];
       console.log(`driving frame time in the browser: median ${median.toFixed(2)} ms, ` +
         `90th percentile ${frames[Math.floor(frames.length * 0.9)].toFixed(2)} ms over ${frames.length} samples`);
+      const desktop = desktopFrameMs();
+      if (desktop) console.log(`the same lesson on the desktop program (headless, same pixel size): ${desktop.toFixed(2)} ms a frame`);
       await sleep(1500);
       await phone.flushed();
       const progress = (await phone.storedFiles())['/player/prefs.progress.json'];
