@@ -74,8 +74,11 @@ void Frame(void* arg) {
         return;
     }
     UpdatePortraitNotice(web);
-    // Read-only figures for the page and its tests: the work of the last frame.
-    EM_ASM({ Module["dsFrameMs"] = $0; }, web.run->lastFrameMs());
+    // Read-only figures for the page and its tests: the work of the last frame, frames so far.
+    EM_ASM({
+        Module["dsFrameMs"] = $0;
+        Module["dsFrames"] = (Module["dsFrames"] || 0) + 1;
+    }, web.run->lastFrameMs());
 }
 
 }  // namespace

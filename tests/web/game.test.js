@@ -122,16 +122,17 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await phone.waitForLog(/scene loaded: PlayVideo/);
       await phone.page.waitForFunction(() => window.dsVideoStats() && window.dsVideoStats().playing, { timeout: 30000 });
       await sleep(1500);
-      const a = await phone.page.evaluate(() => window.dsVideoStats());
+      const a = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const t0 = Date.now();
       await sleep(4000);
-      const b = await phone.page.evaluate(() => window.dsVideoStats());
+      const b = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const wall = (Date.now() - t0) / 1000;
       assert.ok(a && b, 'a lecture plays');
       const shown = b.shown - a.shown;
       const expected = (b.time - a.time) * b.fps;
       console.log(`lecture: ${shown} pictures shown in ${(b.time - a.time).toFixed(2)} s of clip ` +
-        `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected`);
+        `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected; ` +
+        `the page drew ${b.frames - a.frames} frames meanwhile`);
       assert.ok(shown > 0, 'the pictures advance');
       assert.ok(b.time - a.time > 0.8 * wall, 'the clip keeps to the clock');
       // The picture keeps moving (a busy machine drops pictures to keep to the clock; the figure
