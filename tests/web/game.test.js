@@ -109,8 +109,8 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await phone.shot('first-run-languages');
       await firstRun(phone, GERMAN);
       await phone.shot('first-run-main-menu-german');
-      await phone.flushed();
-      const prefs = JSON.parse((await phone.storedFiles())['/player/prefs.json']);
+      const stored = await phone.storedWhen((f) => (f['/player/prefs.json'] || '').includes('car_color'));
+      const prefs = JSON.parse(stored['/player/prefs.json']);
       assert.equal(prefs.language, 'deutsch');
       assert.equal(prefs.steeringwheel_position, 'left');
       assert.equal(String(prefs.car_color), '4');
@@ -179,10 +179,7 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         `90th percentile ${frames[Math.floor(frames.length * 0.9)].toFixed(2)} ms over ${frames.length} samples`);
       const desktop = desktopFrameMs();
       if (desktop) console.log(`the same lesson on the desktop program (headless, same pixel size): ${desktop.toFixed(2)} ms a frame`);
-      await sleep(1500);
-      await phone.flushed();
-      const progress = (await phone.storedFiles())['/player/prefs.progress.json'];
-      assert.ok(progress && progress.includes('1_1'), 'the progress is stored: ' + progress);
+      await phone.storedWhen((f) => (f['/player/prefs.progress.json'] || '').includes('1_1'));
     });
 
     await t.test('a reload keeps the preferences and the progress', async () => {
@@ -236,14 +233,13 @@ test('a damaged stored preference file is set aside and the game starts afresh',
   try {
     await phone.waitFor('ClickLanguage_' + GERMAN);
     await firstRun(phone, GERMAN);
-    await phone.flushed();
+    await phone.storedWhen((f) => (f['/player/prefs.json'] || '').includes('car_color'));
     await phone.putStoredFile('/player/prefs.json', '{"language": "deutsch", "car_col');
     await phone.load({ reload: true });
     await phone.waitFor('ClickLanguage_' + GERMAN);
     assert.ok(phone.logged(/prefs\.json.*(damaged|set aside)|set aside.*prefs\.json/i).length >= 1,
       'the log says so:\n' + phone.log.join('\n'));
-    await phone.flushed();
-    const stored = await phone.storedFiles();
+    const stored = await phone.storedWhen((f) => '/player/prefs.json.damaged' in f);
     assert.equal(stored['/player/prefs.json.damaged'], '{"language": "deutsch", "car_col', 'the damaged bytes are kept');
   } finally {
     await context.close();

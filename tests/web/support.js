@@ -204,9 +204,16 @@ class Phone {
     }), file, text);
   }
 
-  // Waits until the game's last change has reached the browser's storage.
-  async flushed() {
-    await this.page.evaluate(() => new Promise((r) => Module.dsPlayerFilesChanged(() => r())));
+  // The stored files once `ready(files)` holds (the game copies its changes to the storage by
+  // itself, a moment after each); fails after `timeoutMs`.
+  async storedWhen(ready, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const files = await this.storedFiles();
+      if (ready(files)) return files;
+      if (Date.now() > end) throw new Error('the browser\'s storage holds only ' + JSON.stringify(Object.keys(files)));
+      await sleep(100);
+    }
   }
 }
 
