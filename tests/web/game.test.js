@@ -266,3 +266,54 @@ test('a browser that refuses storage still plays and says so once', { skip: !hav
     await context.close();
   }
 });
+
+test('on a desktop browser the mouse and the keys play, and a hidden tab pauses the game', { skip: !haveSite && 'no web build' }, async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false, isLandscape: true };
+    const page = await context.newPage();
+    await page.setViewport(desk);
+    const phone = new Phone(page, await page.createCDPSession(), server.url);
+    await phone.load();
+    const click = async (name) => {
+      const p = await phone.waitFor(name);
+      await page.mouse.click(p.x, p.y, { delay: 80 });
+      await sleep(250);
+    };
+    await click('ClickLanguage_' + GERMAN);
+    await click('ClickLanguageOk');
+    await click('SetSteeringWheelPositionLeft');
+    await click('ClickCarColorButton_4');
+    await click('SelectCarColor.ClickOkButton');
+    await phone.waitFor('PerformGameStart');
+    assert.equal(phone.logged(/ConsentForm|consent form/i).length, 0);
+    // Escape on the lessons goes back to the main menu.
+    await click('PerformGameStart');
+    await phone.waitFor('ClickStage1_1');
+    await sleep(600);
+    await page.keyboard.down('Escape');
+    await sleep(120);
+    await page.keyboard.up('Escape');
+    await phone.waitFor('PerformGameStart', 5000);
+    assert.equal(phone.logged(/scene loaded: MainMenu/).length, 2, phone.log.join('\n'));
+    await phone.shot('desktop-back-to-menu');
+    // The tab hidden (as the browser tells a page it went to the background): the game pauses,
+    // and goes on when it shows again.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const count = (re) => phone.logged(re).length;
+    const paused = count(/^paused$/);
+    const resumed = count(/^resumed$/);
+    await setHidden(true);
+    await sleep(500);
+    assert.equal(count(/^paused$/), paused + 1, 'hidden pauses:\n' + phone.log.join('\n'));
+    await setHidden(false);
+    await sleep(500);
+    assert.equal(count(/^resumed$/), resumed + 1, 'shown resumes:\n' + phone.log.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
