@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,9 +53,11 @@ struct ApplicationRun::State {
     std::unique_ptr<GameSession> session;
     WindowState windowState;
     std::optional<WindowInput> windowInput;
-    // A window's frames are paced by sleeping, never by spinning; a browser paces them itself,
-    // and then the clock only measures.
+    // A window's frames are paced by sleeping, never by spinning.
     std::optional<engine::FramePacer> realClock;
+    // A browser paces the frames itself (its display's refresh, whatever the game asks for): the
+    // time since the last frame is all there is to measure.
+    engine::FramePacer::Clock::time_point lastBrowserFrame = engine::FramePacer::Clock::now();
     // The script's and --seconds' clock: the session's own time, which runs on while the game
     // is paused (the game's clock stops then), so a paused run still reaches its end.
     double runSec = 0;
@@ -64,6 +67,13 @@ struct ApplicationRun::State {
     int result = 0;
     bool started = false;  // the first scene is loading: the end owes its dump and screenshots
     bool finished = false;
+
+    float BrowserFrameDt() {
+        const auto now = engine::FramePacer::Clock::now();
+        const double dt = std::chrono::duration<double>(now - lastBrowserFrame).count();
+        lastBrowserFrame = now;
+        return static_cast<float>(std::clamp(dt, 0.0, engine::FramePacer::kMaxFrameSec));
+    }
 
     void TakeScreenshot(const std::string& path) {
         if (!session->SaveScreenshot(path)) result = 1;
@@ -179,13 +189,8 @@ std::unique_ptr<ApplicationRun> ApplicationRun::Start(int argc, char** argv, Pac
     if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage)) return failRun("the start scene is missing");
 
     if (!cl.headless) s.windowInput.emplace(session.input(), session, s.windowState);
-    if (pacing == Pacing::Desktop) {
-        s.realClock.emplace();
-    } else {
-        engine::FramePacer::TimeSource measureOnly;
-        measureOnly.sleepUntil = [](engine::FramePacer::Clock::time_point) {};
-        s.realClock.emplace(std::move(measureOnly));
-    }
+    if (pacing == Pacing::Desktop) s.realClock.emplace();
+    s.lastBrowserFrame = engine::FramePacer::Clock::now();
     s.shots = cl.screenshots;
     s.started = true;
     return run;
@@ -205,8 +210,9 @@ bool ApplicationRun::Frame() {
         s.windowInput->Pump();
     }
     const bool wasPaused = session.paused();
-    const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec)
-                                   : s.realClock->NextFrameDt(engine::Time::targetFrameRate());
+    const float dt = cl.fixedDtSec          ? static_cast<float>(*cl.fixedDtSec)
+                     : s.realClock          ? s.realClock->NextFrameDt(engine::Time::targetFrameRate())
+                                            : s.BrowserFrameDt();
     const auto workStart = engine::FramePacer::Clock::now();
     if (s.script) {
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
@@ -221,7 +227,11 @@ bool ApplicationRun::Frame() {
             }
         }
     }
-    if (wasPaused && !session.paused() && !cl.fixedDtSec) s.realClock->Restart();
+    if (wasPaused && !session.paused() && !cl.fixedDtSec) {
+        // After a pause the time away is not a frame.
+        if (s.realClock) s.realClock->Restart();
+        s.lastBrowserFrame = engine::FramePacer::Clock::now();
+    }
     s.runSec += dt;
     session.Frame(dt);
     // The window lost its picture: a paused game, or one whose frames have not changed,
