@@ -134,7 +134,9 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected; ` +
         `the page drew ${b.frames - a.frames} frames meanwhile`);
       assert.ok(shown > 0, 'the pictures advance');
-      assert.ok(b.time - a.time > 0.8 * wall, 'the clip keeps to the clock');
+      // The clip follows the game's clock, which a frame longer than 0.1 s holds back (a busy
+      // machine's software WebGL has those).
+      assert.ok(b.time - a.time > 0.6 * wall, 'the clip keeps to the clock');
       // The picture keeps moving (a busy machine drops pictures to keep to the clock; the figure
       // above says how many).
       assert.ok(shown >= 4 * (b.time - a.time), `pictures shown ${shown} against ${expected.toFixed(1)} expected`);
