@@ -119,6 +119,51 @@ struct Renderer::Impl {
 
     bool ok() const { return sdl != nullptr; }
 
+    // A text's texture and where it lies in its box: the box's own axes (x along its top edge,
+    // y down its left edge, so a rotated box turns its text with it) and the texture's offset
+    // from the box's top-left corner along them.
+    struct PlacedText {
+        const TextCache::Texture* texture = nullptr;
+        Vec2 topLeft, ux, uy;
+        float boxW = 0, boxH = 0, offX = 0, offY = 0;
+    };
+    PlacedText PlaceText(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
+                         const TextStyle& style) {
+        PlacedText p;
+        p.topLeft = box[1];
+        const Vec2 alongTop = box[2] - box[1];
+        const Vec2 downLeft = box[0] - box[1];
+        p.boxW = alongTop.Length();
+        p.boxH = downLeft.Length();
+        const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(p.boxW))) : 0;
+        FontSpec face = font;
+        face.pixelSize = texts->FitPixelSize(utf8, font, p.boxW, p.boxH, style);
+        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl,
+                                   style.maxLineAdvance(face.pixelSize));
+        if (!p.texture) return p;
+        const float tw = static_cast<float>(p.texture->width), th = static_cast<float>(p.texture->height);
+        if (style.align == TextAlign::Center) p.offX = (p.boxW - tw) * 0.5f;
+        if (style.align == TextAlign::Right) p.offX = p.boxW - tw;
+        // The rows that are placed: the whole block, or only those with letters.
+        float top = 0, height = th;
+        if (style.fitInk && !p.texture->ink.empty()) {
+            top = static_cast<float>(p.texture->ink.y0);
+            height = static_cast<float>(p.texture->ink.height());
+        }
+        if (style.valign == TextVAlign::Top) p.offY = -top;
+        if (style.valign == TextVAlign::Middle) p.offY = (p.boxH - height) * 0.5f - top;
+        if (style.valign == TextVAlign::Bottom) p.offY = p.boxH - height - top;
+        p.ux = p.boxW > 0 ? alongTop / p.boxW : Vec2{1, 0};
+        p.uy = p.boxH > 0 ? downLeft / p.boxH : Vec2{0, -1};
+        const bool upright = std::abs(p.ux.x - 1) < kAxisEpsilon && std::abs(p.uy.y + 1) < kAxisEpsilon;
+        if (upright) {
+            // Glyphs are crisp only on whole pixels.
+            p.offX = std::round(p.topLeft.x + p.offX) - p.topLeft.x;
+            p.offY = p.topLeft.y - std::round(p.topLeft.y - p.offY);
+        }
+        return p;
+    }
+
     bool CreateHeadless(int w, int h) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) {
@@ -697,35 +742,15 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     m.MixValue(style.rtl);
     m.MixValue(style.autoSize);
     m.MixValue(style.minPixelSize);
+    m.MixValue(style.fitInk);
     if (m.hashOnly) return;
     if (!m.ok() || utf8.empty() || color.a <= 0) return;
-    // The box's own axes: x along its top edge, y down its left edge, so a rotated box turns
-    // its text with it.
-    const Vec2 topLeft = box[1];
-    const Vec2 alongTop = box[2] - box[1];
-    const Vec2 downLeft = box[0] - box[1];
-    const float boxW = alongTop.Length();
-    const float boxH = downLeft.Length();
-    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
-    FontSpec face = font;
-    face.pixelSize = m.texts->FitPixelSize(utf8, font, boxW, boxH, style);
-    const TextCache::Texture* tex = m.texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl);
+    const Impl::PlacedText placed = m.PlaceText(utf8, font, box, style);
+    const TextCache::Texture* tex = placed.texture;
     if (!tex) return;
-
+    const Vec2 topLeft = placed.topLeft, ux = placed.ux, uy = placed.uy;
+    const float boxW = placed.boxW, boxH = placed.boxH, offX = placed.offX, offY = placed.offY;
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-    float offX = 0, offY = 0;
-    if (style.align == TextAlign::Center) offX = (boxW - tw) * 0.5f;
-    if (style.align == TextAlign::Right) offX = boxW - tw;
-    if (style.valign == TextVAlign::Middle) offY = (boxH - th) * 0.5f;
-    if (style.valign == TextVAlign::Bottom) offY = boxH - th;
-    const Vec2 ux = boxW > 0 ? alongTop / boxW : Vec2{1, 0};
-    const Vec2 uy = boxH > 0 ? downLeft / boxH : Vec2{0, -1};
-    const bool upright = std::abs(ux.x - 1) < kAxisEpsilon && std::abs(uy.y + 1) < kAxisEpsilon;
-    if (upright) {
-        // Glyphs are crisp only on whole pixels.
-        offX = std::round(topLeft.x + offX) - topLeft.x;
-        offY = topLeft.y - std::round(topLeft.y - offY);
-    }
     // What lies outside the box is cut off (the texture part inside it is drawn).
     const float x0 = std::max(offX, 0.0f), x1 = std::min(offX + tw, std::max(boxW, 0.0f));
     const float y0 = std::max(offY, 0.0f), y1 = std::min(offY + th, std::max(boxH, 0.0f));
@@ -740,6 +765,24 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{u0, v1}, SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0},
                                        SDL_FPoint{u1, v1}};
     m.TexturedQuad(tex->texture, tex->width, tex->height, quad, uv, color);
+}
+
+Renderer::ScreenBox Renderer::TextInkRect(const std::string& utf8, const FontSpec& font,
+                                          const std::array<Vec2, 4>& box, const TextStyle& style) {
+    Impl& m = *impl_;
+    if (!m.ok() || utf8.empty()) return {};
+    const Impl::PlacedText placed = m.PlaceText(utf8, font, box, style);
+    const TextCache::Texture* tex = placed.texture;
+    if (!tex || tex->ink.empty()) return {};
+    // Only the part inside the box is drawn.
+    const float x0 = std::max(placed.offX + static_cast<float>(tex->ink.x0), 0.0f);
+    const float x1 = std::min(placed.offX + static_cast<float>(tex->ink.x1), placed.boxW);
+    const float y0 = std::max(placed.offY + static_cast<float>(tex->ink.y0), 0.0f);
+    const float y1 = std::min(placed.offY + static_cast<float>(tex->ink.y1), placed.boxH);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const Vec2 a = placed.topLeft + placed.ux * x0 + placed.uy * y0;
+    const Vec2 b = placed.topLeft + placed.ux * x1 + placed.uy * y1;
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 int Renderer::FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
@@ -768,7 +811,7 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
     const int wrap =
         style.wrap && wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
     if (!m.ok()) return TextLayout{};
-    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl);
+    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl, style.maxLineAdvance(font.pixelSize));
 }
 
 void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {

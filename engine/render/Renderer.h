@@ -123,6 +123,15 @@ public:
                   const TextStyle& style);
     // Size in pixels of the text block DrawText would draw; wrapWidthPx <= 0 splits on '\n' only.
     Vec2 MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx = 0, bool rtl = false);
+    // Where DrawText with this style puts the text's letters on the screen: the box around their
+    // ink, cut at the box's edges as the drawing is; empty when nothing is drawn.
+    struct ScreenBox {
+        Vec2 min;
+        Vec2 max;
+        bool empty() const { return max.x <= min.x || max.y <= min.y; }
+    };
+    ScreenBox TextInkRect(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
+                          const TextStyle& style);
     // The pixel size DrawText with this style uses in a box of boxW x boxH: font.pixelSize when
     // the text fits, smaller when autoSize had to shrink it.
     int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
