@@ -224,6 +224,11 @@ struct Renderer::Impl {
         videoStarted = true;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+        // A browser's canvas follows the page's layout; drawn at the device's pixel ratio it is
+        // sharp on a phone rather than scaled up from CSS pixels.
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
         if (!window) {
