@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/MemoryReturn.h"
 #include "app/Installation.h"
 #include "app/OutputPaths.h"
 #include "app/ScriptPlayer.h"
@@ -53,6 +54,7 @@ int RunApplication(int argc, char** argv) {
         return 0;
     }
     StopSignals::Install();
+    MemoryReturn::Configure();
 
     const std::string dataDir =
         cl.dataDir.value_or(Installation::DataFolderFor(Installation::ProgramDir()).string());
@@ -140,6 +142,9 @@ int RunApplication(int argc, char** argv) {
             if (!session.SaveScreenshot(path)) result = 1;
         };
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
+        // After a scene load the old scene's memory is given back, once its frame is over.
+        bool sceneLoaded = false;
+        const int loadedHandler = eng.scenes().AddSceneLoadedHandler([&sceneLoaded](engine::Scene&) { sceneLoaded = true; });
 
         while (!eng.loop().quitRequested() && !StopSignals::Received()) {
             if (cl.secondsLimit && runSec + 1e-9 >= *cl.secondsLimit) break;
@@ -165,6 +170,10 @@ int RunApplication(int argc, char** argv) {
             if (wasPaused && !session.paused() && !cl.fixedDtSec) realClock.Restart();
             runSec += dt;
             session.Frame(dt);
+            if (sceneLoaded) {
+                sceneLoaded = false;
+                MemoryReturn::Release();
+            }
             // The window lost its picture: a paused game, or one whose frames have not changed,
             // shows the last frame again.
             if (windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
@@ -186,6 +195,7 @@ int RunApplication(int argc, char** argv) {
             }
             scriptFiles.clear();
         }
+        eng.scenes().RemoveSceneLoadedHandler(loadedHandler);
         for (const auto& shot : shots) {
             engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " +
                                  shot.path);
