@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/MemoryReturn.h"
 #include "app/Installation.h"
 #include "app/OutputPaths.h"
 #include "app/ScriptPlayer.h"
@@ -82,6 +83,9 @@ struct ApplicationRun::State {
     std::vector<ScreenshotRequest> shots;
     std::vector<ScriptPlayer::Event> scriptFiles;
     double lastFrameMs = 0;
+    // After a scene load the old scene's memory is given back, once its frame is over.
+    bool sceneLoaded = false;
+    int loadedHandler = -1;
     int result = 0;
     bool started = false;  // the first scene is loading: the end owes its dump and screenshots
     bool finished = false;
@@ -127,6 +131,7 @@ std::unique_ptr<ApplicationRun> ApplicationRun::Start(int argc, char** argv, Pac
         exitStatus = Fail(line);
         return nullptr;
     };
+    MemoryReturn::Configure();
 
     const std::string dataDir =
         cl.dataDir.value_or(Installation::DataFolderFor(Installation::ProgramDir()).string());
@@ -211,6 +216,8 @@ std::unique_ptr<ApplicationRun> ApplicationRun::Start(int argc, char** argv, Pac
     if (pacing == Pacing::Desktop) s.realClock.emplace();
     s.lastBrowserFrame = engine::FramePacer::Clock::now();
     s.shots = cl.screenshots;
+    s.loadedHandler =
+        session.engine().scenes().AddSceneLoadedHandler([state = &s](engine::Scene&) { state->sceneLoaded = true; });
     s.started = true;
     return run;
 }
@@ -253,6 +260,10 @@ bool ApplicationRun::Frame() {
     }
     s.runSec += dt;
     session.Frame(dt);
+    if (s.sceneLoaded) {
+        s.sceneLoaded = false;
+        MemoryReturn::Release();
+    }
     // The window lost its picture: a paused game, or one whose frames have not changed,
     // shows the last frame again.
     if (s.windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
@@ -294,6 +305,7 @@ int ApplicationRun::Finish() {
             s.result = 128 + signalNumber;
         }
     }
+    if (s.session && s.loadedHandler >= 0) s.session->engine().scenes().RemoveSceneLoadedHandler(s.loadedHandler);
     s.windowInput.reset();
     s.session.reset();
     if (s.sdlStarted) StopSdl();

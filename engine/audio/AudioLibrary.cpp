@@ -19,20 +19,22 @@ std::string AudioLibrary::PathOf(const std::string& name) const {
 }
 
 std::shared_ptr<AudioClip> AudioLibrary::Get(const std::string& name) {
-    auto it = clips_.find(name);
-    if (it == clips_.end()) {
-        // The folder says why a file cannot be read; the clip says what is wrong with one it can.
-        std::optional<std::string> bytes = folder_.ReadAllBytes(name + ".wav", AudioClip::kMaxFileBytes);
-        it =
-            clips_.emplace(name, bytes ? AudioClip::FromWavBytes(*bytes, name, PathOf(name)) : nullptr).first;
-    }
-    return it->second;
+    Entry& entry = clips_[name];
+    if (entry.kept) return entry.kept;
+    if (entry.failed) return nullptr;
+    if (std::shared_ptr<AudioClip> held = entry.loaded.lock()) return held;
+    // The folder says why a file cannot be read; the clip says what is wrong with one it can.
+    std::optional<std::string> bytes = folder_.ReadAllBytes(name + ".wav", AudioClip::kMaxFileBytes);
+    std::shared_ptr<AudioClip> clip = bytes ? AudioClip::FromWavBytes(*bytes, name, PathOf(name)) : nullptr;
+    entry.failed = clip == nullptr;
+    entry.loaded = clip;
+    return clip;
 }
 
 void AudioLibrary::Add(std::shared_ptr<AudioClip> clip) {
     assert(clip && "a sound added to the library exists");
     const std::string name = clip->name();
-    clips_[name] = std::move(clip);
+    clips_[name] = Entry{clip, clip, false};
 }
 
 }  // namespace engine

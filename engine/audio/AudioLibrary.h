@@ -10,7 +10,9 @@
 namespace engine {
 
 // The game's sounds by name, from one folder: "engine_idle" is <dir>/engine_idle.wav, loaded on
-// first use and kept. The folder is read as a data folder: a name or a link that leads out of it
+// first use and shared for as long as anything holds it. A sound no scene holds any more is let
+// go (a piece of music is megabytes of samples: the driving scene's need not stay loaded through
+// the lectures and menus) and read again when a scene asks for it. The folder is read as a data folder: a name or a link that leads out of it
 // is refused, as are FIFOs, devices and files over the size a sound may have. Main thread only.
 class AudioLibrary {
 public:
@@ -31,8 +33,14 @@ public:
 private:
     std::string dir_;
     DataFolder folder_;
-    // Failed loads stay here as null, so they are neither retried nor logged again.
-    std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+    struct Entry {
+        std::weak_ptr<AudioClip> loaded;
+        // Sounds made in code have no file to come back from: they stay.
+        std::shared_ptr<AudioClip> kept;
+        // A failed load is neither retried nor logged again.
+        bool failed = false;
+    };
+    std::map<std::string, Entry> clips_;
 };
 
 }  // namespace engine

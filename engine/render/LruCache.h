@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <unordered_map>
@@ -12,7 +13,9 @@ namespace engine {
 // A map that forgets the entries used least recently once their total cost passes a budget.
 // Values are destroyed on eviction, so a value that owns a GPU texture frees it then. The entry
 // just inserted is never evicted by its own insertion: a single item larger than the whole budget
-// still has to be drawn this frame.
+// still has to be drawn this frame. Nor is anything used since the last BeginFrame: a frame that
+// needs more than the budget holds it all for that frame, instead of making again every frame what
+// it evicted a moment earlier; the overshoot goes as soon as later frames need other entries.
 template <class Key, class Value, class Hash = std::hash<Key>>
 class LruCache {
 public:
@@ -25,13 +28,14 @@ public:
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         order_.splice(order_.begin(), order_, it->second);
+        it->second->frame = frame_;
         return &it->second->value;
     }
     bool Contains(const Key& key) const { return index_.count(key) != 0; }
 
     Value& Insert(const Key& key, Value value, size_t cost) {
         assert(!Contains(key) && "Insert of a key already cached");
-        order_.push_front(Entry{key, std::move(value), cost});
+        order_.push_front(Entry{key, std::move(value), cost, frame_});
         index_.emplace(key, order_.begin());
         total_ += cost;
         Trim();
@@ -47,6 +51,8 @@ public:
         budget_ = budget;
         Trim();
     }
+    // Entries used from here on belong to a new frame; those of earlier frames may be evicted.
+    void BeginFrame() { ++frame_; }
 
     size_t size() const { return index_.size(); }
     size_t cost() const { return total_; }
@@ -57,10 +63,13 @@ private:
         Key key;
         Value value;
         size_t cost;
+        uint64_t frame;
     };
 
     void Trim() {
-        while (total_ > budget_ && order_.size() > 1) {
+        // In order of use: once the oldest entry belongs to this frame, all of them do. A cache
+        // that is never told of frames (frame 0) evicts by the budget alone.
+        while (total_ > budget_ && order_.size() > 1 && (frame_ == 0 || order_.back().frame != frame_)) {
             Entry& last = order_.back();
             total_ -= last.cost;
             index_.erase(last.key);
@@ -70,6 +79,7 @@ private:
 
     size_t budget_;
     size_t total_ = 0;
+    uint64_t frame_ = 0;
     std::list<Entry> order_;
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
 };

@@ -421,6 +421,16 @@ struct Renderer::Impl {
         if (sprites) sprites->ReleaseTextures();
         if (texts) texts->Release();
     }
+
+    // Budgets that follow the surface unless the options fixed them.
+    void SizeCaches() {
+        const double surfaceBytes = static_cast<double>(std::max(width, 1)) * std::max(height, 1) * 4;
+        auto sized = [&](size_t fixed, double screens) {
+            return fixed ? fixed : std::max(kMinCacheBytes, static_cast<size_t>(screens * surfaceBytes));
+        };
+        if (sprites) sprites->SetBudgetBytes(sized(options.spriteCacheBytes, kSpriteCacheScreens));
+        if (texts) texts->SetBudgetBytes(sized(options.textCacheBytes, kTextCacheScreens));
+    }
 };
 
 Renderer::Renderer(const Options& options, const DataFolder* data) : impl_(std::make_unique<Impl>()) {
@@ -448,6 +458,7 @@ Renderer::Renderer(const Options& options, const DataFolder* data) : impl_(std::
     m.diskCache = std::make_unique<SpriteDiskCache>(m.options.spriteDiskCacheDir);
     if (m.diskCache->enabled()) m.sprites->SetDiskCache(m.diskCache.get());
     m.texts = std::make_unique<TextCache>(m.sdl, m.options.textCacheBytes);
+    m.SizeCaches();
 }
 
 Renderer::~Renderer() {
@@ -533,6 +544,7 @@ void Renderer::OnResize(int width, int height) {
         int w = width, h = height;
         SDL_GetRendererOutputSize(m.sdl, &w, &h);
         if (w != m.width || h != m.height || (!m.frame && !m.direct)) m.CreateFrameTexture(w, h);
+        m.SizeCaches();
         return;
     }
     if (width == m.width && height == m.height) return;
@@ -546,6 +558,7 @@ void Renderer::OnResize(int width, int height) {
     }
     m.sprites->SetRenderer(m.sdl);
     m.texts->SetRenderer(m.sdl);
+    m.SizeCaches();
 }
 
 int Renderer::AddPass(int order, std::function<void(Renderer&)> pass) {
@@ -616,6 +629,8 @@ void Renderer::RenderFrame() {
     assert(!m.inFrame && "RenderFrame called from inside a pass");
     if (!m.ok()) return;
     if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
+    if (m.sprites) m.sprites->BeginFrame();
+    if (m.texts) m.texts->BeginFrame();
     m.drawn = 0;
     m.culled = 0;
     m.inFrame = true;

@@ -43,11 +43,22 @@ public:
         bool resizable = true;
         bool vsync = true;                     // real window only
         std::string deviceFolder = "/dev";     // where graphics devices are looked for (HasGpuDevice)
-        size_t spriteCacheBytes = 192u << 20;  // rasterised sprites kept for reuse
-        size_t textCacheBytes = 48u << 20;     // rendered texts kept for reuse
+        // Rasterised sprites and rendered texts kept for reuse; 0 sizes them to the drawing
+        // surface (kSpriteCacheScreens and kTextCacheScreens of it), so that a long session's
+        // screens, subtitles and window sizes do not pile up.
+        size_t spriteCacheBytes = 0;
+        size_t textCacheBytes = 0;
         // Where rasterised sprites are kept between runs (SpriteDiskCache); empty keeps none.
         std::string spriteDiskCacheDir;
     };
+
+    // The caches sized to the surface, in whole surfaces of pixels: one screen's sprites are at
+    // most about two surfaces (a menu's backdrop and panels), its texts well under one. A frame
+    // that needs more keeps what it draws (the caches never evict the current frame's textures).
+    static constexpr double kSpriteCacheScreens = 3;
+    static constexpr double kTextCacheScreens = 1.5;
+    // The least either cache gets, for small windows.
+    static constexpr size_t kMinCacheBytes = 8u << 20;
 
     // What the last frame drew and what the caches hold, for tests and benchmarks.
     struct Stats {

@@ -73,6 +73,10 @@ public:
 
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
+    size_t budgetBytes() const { return textures_.budget(); }
+    void SetBudgetBytes(size_t bytes) { textures_.SetBudget(bytes); }
+    // What is drawn from here on is the next frame's: the last frame's textures may now go.
+    void BeginFrame() { textures_.BeginFrame(); }
     uint64_t rasterisations() const { return rasterisations_; }
     // Of those, pictures read back from the disk cache instead of rasterised.
     uint64_t diskLoads() const { return diskLoads_; }

@@ -53,6 +53,10 @@ public:
 
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
+    size_t budgetBytes() const { return textures_.budget(); }
+    void SetBudgetBytes(size_t bytes) { textures_.SetBudget(bytes); }
+    // What is drawn from here on is the next frame's: the last frame's textures may now go.
+    void BeginFrame() { textures_.BeginFrame(); }
     uint64_t renders() const { return renders_; }
     const std::vector<std::string>& openedFontFiles() const { return fonts_.openedFiles(); }
 

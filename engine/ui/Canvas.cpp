@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -13,13 +15,28 @@ namespace engine {
 namespace {
 constexpr Vec2 kReferenceScreen{2636, 1080};
 
-void SyncSubtree(SceneObject& o) {
-    if (RectTransform* rt = o.GetComponent<RectTransform>()) rt->Sync();
+// Parents first, each element placed from its parent's placement (when the parent is a UI
+// element too) rather than from a fresh walk up to the screen: this runs twice a frame over every
+// element of the screen.
+void SyncSubtree(SceneObject& o, const RectTransform::Placement* parent) {
+    // A hidden panel (the language list, the credits) needs no walk: an element's place in its
+    // parent changes only through the layout setters and the screen size, and both re-lay the
+    // whole subtree out at once, hidden parts included. Walking hidden panels every frame cost
+    // more than the whole visible screen.
+    if (!o.activeSelf()) return;
+    std::optional<RectTransform::Placement> placed;
+    if (RectTransform* rt = o.GetComponent<RectTransform>()) {
+        placed = rt->SyncUnder(parent ? *parent : rt->ParentPlacement());
+    }
     if (VerticalLayoutGroup* group = o.GetComponent<VerticalLayoutGroup>();
         group && group->isActiveAndEnabled()) {
         group->Apply();
     }
-    for (SceneObject* child : o.children()) SyncSubtree(*child);
+    if (placed) {
+        for (SceneObject* child : o.children()) SyncSubtree(*child, &*placed);
+    } else {
+        for (SceneObject* child : o.children()) SyncSubtree(*child, nullptr);
+    }
 }
 
 void CollectSubtree(const SceneObject& o, std::vector<Graphic*>& out) {
@@ -72,7 +89,7 @@ void Canvas::SyncLayout() {
         const Vec2 screen = ScreenSize();
         if (rt->sizeDelta() != screen) rt->SetSizeDelta(screen);
     }
-    SyncSubtree(sceneObject());
+    SyncSubtree(sceneObject(), nullptr);
 }
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {

@@ -74,7 +74,7 @@ void RectTransform::SetSize(float width, float height) {
     SetSizeDelta(Vec2{width, height} - spanned);
 }
 
-RectTransform::Placement RectTransform::Place() const {
+RectTransform::Placement RectTransform::ParentPlacement() const {
     const SceneObject* parent = sceneObject().parent();
     // The parent's map to the world and its rectangle; a plain parent object has no rectangle.
     Placement up;
@@ -89,7 +89,15 @@ RectTransform::Placement RectTransform::Place() const {
             up = {{}, {}, ex.x, ex.y, ey.x, ey.y, o.x, o.y};
         }
     }
+    return up;
+}
 
+RectTransform::Placement RectTransform::Place() const {
+    return PlaceUnder(ParentPlacement());
+}
+
+RectTransform::Placement RectTransform::PlaceUnder(const Placement& up) const {
+    const SceneObject* parent = sceneObject().parent();
     Placement out;
     if (sceneObject().GetComponent<Canvas>()) {
         // The screen hangs at the world origin whatever the canvas object's parents do.
@@ -169,16 +177,27 @@ bool RectTransform::ContainsScreenPoint(Vec2 p) const {
 }
 
 void RectTransform::Sync() {
-    const Vec2 p = layoutPosition();
-    Transform& t = transform();
-    t.SetLocalPosition({p.x, p.y, t.localPosition().z});
+    SyncUnder(ParentPlacement());
 }
 
-void RectTransform::SyncTree() {
-    Sync();
-    for (SceneObject* child : sceneObject().children()) {
-        if (RectTransform* rt = child->GetComponent<RectTransform>()) rt->SyncTree();
+RectTransform::Placement RectTransform::SyncUnder(const Placement& parent) {
+    // The placement does not depend on the local position written here, so it stays right.
+    const Placement placed = PlaceUnder(parent);
+    Transform& t = transform();
+    t.SetLocalPosition({placed.pivotInParent.x, placed.pivotInParent.y, t.localPosition().z});
+    return placed;
+}
+
+namespace {
+void SyncChildren(const SceneObject& o, const RectTransform::Placement& placed) {
+    for (SceneObject* child : o.children()) {
+        if (RectTransform* rt = child->GetComponent<RectTransform>()) SyncChildren(*child, rt->SyncUnder(placed));
     }
+}
+}  // namespace
+
+void RectTransform::SyncTree() {
+    SyncChildren(sceneObject(), SyncUnder(ParentPlacement()));
 }
 
 }  // namespace engine

@@ -69,7 +69,6 @@ public:
     // Sync for this element and then each UI descendant, parents first.
     void SyncTree();
 
-private:
     // Everything one walk up the parent chain gives: the rectangle around the pivot, the pivot in
     // the parent's space, and the local-to-world map x' = a x + c y + tx, y' = b x + d y + ty.
     // Rendering and hit tests need all of it for every element, every frame; one walk per element
@@ -81,6 +80,16 @@ private:
         Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
         std::array<Vec2, 4> Quad(const Rect& local) const;
     };
+    // A walk over a whole tree, parents first, already knows each parent's placement: handing it
+    // down keeps the walk linear in the number of elements instead of climbing to the root from
+    // every one of them. `parent` must be this element's parent's placement as Place gives it.
+    Placement PlaceUnder(const Placement& parent) const;
+    // Sync, given the parent's placement; returns this element's.
+    Placement SyncUnder(const Placement& parent);
+    // The map of the parent (its own placement when it is a UI element, its transform otherwise).
+    Placement ParentPlacement() const;
+
+private:
     Placement Place() const;
     Rect ParentRect() const;
 

@@ -18,9 +18,14 @@ void VerticalLayoutGroup::Apply() {
         const float width = childControlWidth ? groupWidth - padding.left - padding.right : current.x;
         const float height = current.y;
         const Vec2 pivot = rt->pivot();
-        rt->SetAnchors({0, 1}, {0, 1});
-        rt->SetSizeDelta({width, height});
-        rt->SetAnchoredPosition({padding.left + pivot.x * width, -fromTop - (1 - pivot.y) * height});
+        // Each setter re-lays the child's whole subtree out; a list that is already in place (every
+        // frame but the first) is left alone.
+        const Vec2 corner{0, 1};
+        const Vec2 size{width, height};
+        const Vec2 at{padding.left + pivot.x * width, -fromTop - (1 - pivot.y) * height};
+        if (rt->anchorMin() != corner || rt->anchorMax() != corner) rt->SetAnchors(corner, corner);
+        if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+        if (rt->anchoredPosition() != at) rt->SetAnchoredPosition(at);
         fromTop += height + spacing;
     }
 }

@@ -430,10 +430,20 @@ std::shared_ptr<AudioClip> VideoDecoder::DecodeSoundTrack() {
     }
     const auto maxFrames = static_cast<size_t>(limits_.maxDurationSec * AudioClip::kSampleRate);
     std::vector<float> samples;
+    // A lecture's track is tens of megabytes as floats: grown by doubling it would hold up to three
+    // times that while growing and keep up to twice it for as long as the clip is loaded. The
+    // stream says how long it is; a reservation beyond what the file really holds is never
+    // touched, so it costs address space only, and it is given back below.
+    const double statedSec = StreamLength(af.get(), af->streams[ai]);
+    if (statedSec > 0) {
+        const double frames = std::min(static_cast<double>(maxFrames), (statedSec + 0.1) * AudioClip::kSampleRate);
+        samples.reserve(static_cast<size_t>(frames) * AudioClip::kChannels);
+    }
     if (!ReadSoundTrack(af.get(), ai, ac.get(), swr.get(), maxFrames, samples,
                         [this] { return StopRequested(); }))
         return nullptr;
     if (samples.empty()) return nullptr;
+    if (samples.capacity() - samples.size() > samples.size() / 64) samples.shrink_to_fit();
     return AudioClip::FromSamples(name_, std::move(samples));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioLibrary.h"
@@ -35,6 +36,25 @@ TEST_F(LibraryFixture, LoadsAClipOnceByNameFromItsFolder) {
     // Gone from disk: a second Get must not go back to it.
     std::filesystem::remove(dir / "engine_idle.wav");
     EXPECT_EQ(library->Get("engine_idle"), first);
+}
+
+// Music is megabytes of samples: once no scene holds a sound the library lets it go, and a later
+// scene gets it read afresh. A sound made in code has no file and stays.
+TEST_F(LibraryFixture, ASoundNoSceneHoldsIsLetGoAndReadAgainWhenAsked) {
+    WriteBytes(dir / "bgm_drive.wav", WavBytes(44100, 2, 16, std::vector<int>(2 * 4410, 100)));
+    auto held = audio.library().Get("bgm_drive");
+    ASSERT_NE(held, nullptr);
+    const std::weak_ptr<AudioClip> watch = held;
+    held.reset();
+    EXPECT_TRUE(watch.expired()) << "the library still holds a sound nothing plays";
+    auto again = audio.library().Get("bgm_drive");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->frames(), 4410);
+
+    audio.library().Add(AudioClip::FromSamples("beep", std::vector<float>(200, 0.2f)));
+    const std::weak_ptr<AudioClip> beep = audio.library().Get("beep");
+    EXPECT_FALSE(beep.expired());
+    EXPECT_NE(audio.library().Get("beep"), nullptr);
 }
 
 TEST_F(LibraryFixture, MissingOrDamagedClipIsNullAndLoggedOnce) {

@@ -230,6 +230,46 @@ TEST_F(SmallSpriteBudgetTest, TexturesStayWithinTheBudget) {
     EXPECT_TRUE(Near(renderer_->ReadPixel(4, 8), kRed, 0.05f));
 }
 
+// One frame that needs more than the budget (three sprites, each over half of it) keeps them all
+// for that frame: drawing the same frame again rasterises nothing, where evicting within the frame
+// would rasterise every sprite on every frame.
+TEST_F(SmallSpriteBudgetTest, AFrameNeedingMoreThanTheBudgetRasterisesEachSpriteOnce) {
+    std::vector<Sprite> sprites;
+    for (const char* name : {"a", "b", "c"})
+        sprites.push_back(WriteSprite(name, SplitSvg(20, 20, "#ff0000", "#0000ff"), 1.0f));
+    for (int frame = 0; frame < 5; ++frame) {
+        Frame([&](Renderer& r) {
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                const float x = 60.0f * static_cast<float>(i);
+                r.DrawSprite(sprites[i], Rect(x, 0, x + 96, 96));
+            }
+        });
+    }
+    const Renderer::Stats s = renderer_->stats();
+    EXPECT_EQ(s.spriteRasterisations, 3u);
+    // Once a frame needs less, the overshoot goes.
+    Frame([&](Renderer& r) { r.DrawSprite(sprites[0], Rect(0, 0, 96, 96)); });
+    Frame([&](Renderer& r) { r.DrawSprite(sprites[0], Rect(0, 0, 16, 16)); });
+    EXPECT_LE(renderer_->stats().spriteTextureBytes, kBudget);
+}
+
+// A long session draws text after text (every subtitle of every lecture): the texts kept for
+// reuse stay within a budget sized to the drawing surface instead of piling up to a fixed one.
+TEST_F(RendererTest, TextsOfALongSessionStayWithinABudgetSizedToTheSurface) {
+    engine::FontSpec font;
+    font.pixelSize = 64;
+    size_t drawnBytes = 0;
+    for (int i = 0; i < 120; ++i) {
+        const std::string line = "Subtitle " + std::to_string(i) + ": check the mirror, signal, then turn the wheel";
+        Frame([&](Renderer& r) { r.DrawText(line, font, kWhite, Rect(0, 0, kWidth, kHeight), engine::TextAlign::Left, false); });
+        const Renderer::Stats s = renderer_->stats();
+        if (i == 0) drawnBytes = s.textTextureBytes;
+        ASSERT_LE(s.textTextureBytes, Renderer::kMinCacheBytes) << "after text " << i;
+    }
+    // The texts really were large enough to pass the budget many times over.
+    EXPECT_GT(drawnBytes * 120, 4 * Renderer::kMinCacheBytes);
+}
+
 TEST_F(RendererTest, PassesRunByOrderThenByInsertion) {
     std::vector<std::string> ran;
     const int ui = renderer_->AddPass(100, [&](Renderer&) { ran.push_back("ui"); });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/UiScene.h"
 
@@ -311,6 +312,38 @@ TEST_F(RectTransformLive, ElementUnderAPlainObjectUsesThatObjectsTransform) {
     // The holder has no rectangle: the child's offset is from the holder's origin, turned with it.
     ExpectNear(child->LocalToWorld({0, 0}), {100, 60}, "pivot");
     ExpectNear(child->screenRect().min(), {90, 50}, "min");
+}
+
+// The frame's layout walk hands each parent's placement down the tree; every element's transform
+// must land where its own corners say, through scaled, turned, stretched and plain parents alike.
+TEST_F(RectTransformLive, TheFrameWalkPlacesEveryElementOfADeepTree) {
+    std::vector<RectTransform*> all;
+    Build([&](Scene& s) {
+        SceneObject* parent = &MakeCanvas(s);
+        for (int depth = 0; depth < 8; ++depth) {
+            SceneObject& o = s.CreateObject("Level" + std::to_string(depth), parent);
+            auto& rt = o.AddComponent<RectTransform>();
+            rt.SetAnchors({0.1f * (depth % 3), 0.2f}, {0.6f + 0.05f * depth, 0.9f});
+            rt.SetPivot({0.25f, 0.75f});
+            rt.SetAnchoredPosition({7.0f * depth, -3.0f * depth});
+            rt.SetSizeDelta({-20, 15});
+            o.transform().SetLocalRotation(depth % 2 ? 10.0f * depth : 0.0f);
+            o.transform().SetLocalScale({depth == 3 ? 1.5f : 1.0f, depth == 5 ? 0.5f : 1.0f, 1});
+            all.push_back(&rt);
+            // Every other level also holds a plain object with an element under it.
+            if (depth % 2 == 0) {
+                SceneObject& holder = s.CreateObject("Holder" + std::to_string(depth), &o);
+                holder.transform().SetLocalPosition({30, -12, 0});
+                SceneObject& leaf = MakeRect(s, "Leaf" + std::to_string(depth), holder, {5, 9}, {40, 20});
+                all.push_back(leaf.GetComponent<RectTransform>());
+            }
+            parent = &o;
+        }
+    });
+    screen.SetSize(1600, 500);
+    Frame();
+    for (const RectTransform* rt : all)
+        ExpectNear(rt->transform().position().xy(), rt->LocalToWorld({0, 0}), rt->sceneObject().name());
 }
 
 // ---- the containment test behind hit testing ----

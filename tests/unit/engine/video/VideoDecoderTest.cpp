@@ -243,3 +243,19 @@ TEST(ClipFile, AnMp4ClipStillOpensWithItsSound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip's whole sound track stays loaded while it plays: it must be held once, not in a buffer
+// that grew by doubling and kept its spare half (a lecture's track is tens of megabytes).
+TEST(ClipFile, TheSoundTrackIsHeldInABufferOfItsOwnSize) {
+    VideoDecoder d(DS_SMALL_CLIP, "small");
+    ASSERT_TRUE(d.WaitUntilOpen(10));
+    ASSERT_NE(d.audio(), nullptr);
+    const std::vector<float>& samples = d.audio()->samples();
+    EXPECT_NEAR(d.audio()->lengthSec(), 2.0, 0.1);
+    EXPECT_LE(samples.capacity(), samples.size() + samples.size() / 64)
+        << samples.size() << " samples in room for " << samples.capacity();
+}
+
+}  // namespace
