@@ -24,7 +24,7 @@ add_link_options(-pthread -fexceptions
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # Emscripten 3.1.6's JavaScript socket calls need htons and ntohs from its libc but do not keep
   # them in the link by themselves.
-  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_ds_point_of,_ds_video_stats
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs
   # SDL's audio and its callbacks call helpers of Emscripten's JavaScript library; their names
   # start with "$", so they come from a file rather than through make and the shell.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json)
@@ -64,6 +64,8 @@ function(ds_web_site)
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp APPEND PROPERTY COMPILE_OPTIONS
                -Wno-dollar-in-identifier-extension)
   target_link_options(drivingschool PRIVATE --pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  # The page's read-only figures for its tests (the last setting of a name is the one that holds).
+  target_link_options(drivingschool PRIVATE -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_ds_point_of,_ds_video_stats)
   set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js)
 
   get_filename_component(site ${DS_WEB_SITE_DIR} ABSOLUTE)
