@@ -15,7 +15,8 @@ float ViewAhead::GoalLookAhead(float speed, const std::string& gear) {
 void ViewAhead::Follow(engine::Vec2 carPosition, float headingDeg, float speed, const std::string& gear,
                        float dt) {
     const float goal = GoalLookAhead(speed, gear);
-    const bool jumped = (carPosition - lastCar_).Length() > kJumpUnits;
+    engine::Transform& t = transform();
+    const bool jumped = (carPosition - lastCar_).Length() > kJumpUnits || t.position().xy() != lastPlaced_;
     if (!placed_ || jumped) {
         from_ = to_ = current_ = goal;
         glide_ = 1;
@@ -31,8 +32,8 @@ void ViewAhead::Follow(engine::Vec2 carPosition, float headingDeg, float speed, 
     lastCar_ = carPosition;
     const engine::Vec2 ahead = engine::Rotate({0, current_}, headingDeg);
     // The camera's own depth stays; only where it looks moves with the car.
-    engine::Transform& t = transform();
     t.SetPosition({carPosition.x + ahead.x, carPosition.y + ahead.y, t.position().z});
+    lastPlaced_ = t.position().xy();
 }
 
 }  // namespace game

@@ -30,7 +30,8 @@ public:
     static constexpr float kReverseLookAhead = -12.7f;
     static constexpr float kStandingLookAhead = 5.15f;
     // A jump farther than this between two frames is the car put back at the start: the camera
-    // goes straight to its place instead of gliding there.
+    // goes straight to its place instead of gliding there. So does a camera that someone else has
+    // moved since (the stage set-up puts it at the start with the car).
     static constexpr float kJumpUnits = 20.0f;
 
     // Called by the car once it has moved this frame, with its rear axle's position, its heading
@@ -45,6 +46,7 @@ public:
 private:
     bool placed_ = false;
     engine::Vec2 lastCar_;
+    engine::Vec2 lastPlaced_;  // where this put the camera last
     float from_ = 0, to_ = 0, current_ = 0;
     float glide_ = 1;  // 0 to 1 along the glide from `from_` to `to_`
 };

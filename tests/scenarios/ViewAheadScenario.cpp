@@ -6,7 +6,6 @@
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
-#include "game/StageGame/CarMotion/CarGeometry.h"
 #include "tests/scenarios/ScenarioRunner.h"
 #include "tests/scenarios/SessionFixture.h"
 
@@ -32,7 +31,7 @@ struct Sight {
     float ahead = 0, behind = 0;
 };
 
-struct ViewAhead : scenario::Session, ::testing::WithParamInterface<std::pair<int, int>> {
+struct ViewAheadSession : scenario::Session {
     // The camera's view as the state dump gives it: its position plus and minus half the view's
     // width and height, rotation left out.
     std::array<float, 4> ViewRect(Vec2 screen) {
@@ -40,6 +39,15 @@ struct ViewAhead : scenario::Session, ::testing::WithParamInterface<std::pair<in
         const engine::Camera::View v = camera.ViewFor(screen);
         const Vec2 half = screen / (2 * v.pixelsPerUnit);
         return {v.position.x - half.x, v.position.y - half.y, v.position.x + half.x, v.position.y + half.y};
+    }
+
+    // The car's rear axle along the screen's height, in world units from the view's middle.
+    float AxlePlace(Vec2 screen) {
+        const std::array<float, 4> rect = ViewRect(screen);
+        const Vec2 centre{(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2};
+        return engine::Rotate(Get("CarImage").transform().position().xy() - centre,
+                              -Get("Camera").transform().rotation())
+            .y;
     }
 
     Sight Measure(Vec2 screen) {
@@ -70,11 +78,13 @@ struct ViewAhead : scenario::Session, ::testing::WithParamInterface<std::pair<in
     }
 };
 
+struct ViewAhead : ViewAheadSession, ::testing::WithParamInterface<std::pair<int, int>> {};
+
 // Driving forward the player sees at least three car lengths of road before the front bumper, in
 // reverse at least two behind the rear bumper, at every size and in every lesson as the autopilot
 // drives it; a car standing in a hold box still has its narrowest margin at least 10 pixels wide
-// at 1080 lines. While the car creeps off its first unit of travel the view may still be on its
-// way (it moves with the gear lever).
+// at 1080 lines; the car's place on the screen never jumps. While the car creeps off its first
+// unit of travel the view may still be on its way (it moves with the gear lever).
 TEST_P(ViewAhead, ThreeCarLengthsAheadTwoBehindAndHoldBoxMarginsStayVisible) {
     const auto size = GetParam();
     const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
@@ -90,12 +100,19 @@ TEST_P(ViewAhead, ThreeCarLengthsAheadTwoBehindAndHoldBoxMarginsStayVisible) {
         Vec2 last = Get("CarImage").transform().position().xy();
         float minAhead = 1e9f, minBehind = 1e9f, minMarginPx = 1e9f;
         int forwardFrames = 0, reverseFrames = 0, boxFrames = 0;
+        float place = AxlePlace(screen), maxStep = 0;
         for (int frame = 0; frame < 200 * 60; ++frame) {
             Frames(1);
             if (SceneName() != "PlayCar" || dm().isGameOver) break;
             const Vec2 at = Get("CarImage").transform().position().xy();
             travelSinceStop = dm().speed == 0 ? 0 : travelSinceStop + (at - last).Length();
             last = at;
+            // The car's place on the screen glides with the gear: never a jump.
+            const float placeNow = AxlePlace(screen);
+            maxStep = std::max(maxStep, std::abs(placeNow - place));
+            ASSERT_LE(std::abs(placeNow - place), 2.5f)
+                << "frame " << frame << ": the car jumps on the screen";
+            place = placeNow;
             if (boxPath && dm().countDownNow) {
                 const Vec2 box = Comp<engine::BoxCollider2D>(*boxPath).size;
                 const float margin = std::min((std::min(box.x, box.y) - 2 * kCarHalfWidth) / 2,
@@ -129,8 +146,38 @@ TEST_P(ViewAhead, ThreeCarLengthsAheadTwoBehindAndHoldBoxMarginsStayVisible) {
                   << reverseFrames << " frames"
                   << (boxPath ? ", hold box margin >= " + std::to_string(minMarginPx) + " px at 1080 lines"
                               : "")
-                  << "\n";
+                  << ", the car's place moves at most " << maxStep << " units a frame\n";
     }
+}
+
+// The car's place follows the gear: in the middle in P, high in reverse, low driving forward;
+// after a crash in reverse, the replay puts it straight back in the middle, with no glide from
+// where the last try ended.
+TEST_F(ViewAheadSession, TheCarsPlaceFollowsTheGearAndAReplayStartsAfresh) {
+    const Vec2 screen{1920, 1080};
+    Launch("PlayCar", "free_parking", {1920, 1080});
+    // The rear axle's place, as a share of the view's height from its middle: the car's middle
+    // (5.15 units ahead of the axle) stands in the screen's middle.
+    const float standing = -5.15f;
+    EXPECT_NEAR(AxlePlace(screen), standing, 0.01f);
+    Shift("r");
+    Seconds(3);
+    ASSERT_LT(dm().speed, 0);
+    EXPECT_GT(AxlePlace(screen), 0) << "reversing, the car stands in the upper half";
+    EXPECT_GE(Measure(screen).behind, 2 * kCarLength);
+    // Backwards into whatever stands behind, then a new try from the panel.
+    for (int i = 0; i < 30 * 60 && !dm().isGameOver; ++i) Frames(1);
+    ASSERT_TRUE(dm().isGameOver);
+    Seconds(1.2);
+    ASSERT_TRUE(Get("Canvas/GameOverPannel").activeSelf());
+    Tap("Canvas/GameOverPannel/ClickReplayButton");
+    ASSERT_FALSE(dm().isGameOver);
+    EXPECT_NEAR(AxlePlace(screen), standing, 0.01f);
+    ShiftToDrive();
+    Seconds(3);
+    ASSERT_GT(dm().speed, 0);
+    EXPECT_LT(AxlePlace(screen), -20) << "driving forward, the car stands low";
+    EXPECT_GE(Measure(screen).ahead, 3 * kCarLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ViewAhead,
