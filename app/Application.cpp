@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/Installation.h"
@@ -32,6 +34,22 @@ namespace app {
 namespace {
 
 constexpr int kExitBadArgument = 2;
+
+// Where rasterised sprites are kept between runs: beside the data folder when the game runs
+// from a folder of its own (the build, an unpacked copy) and may write there, else the player's
+// cache folder. Nothing when neither can be had.
+std::string SpriteCacheFolder(const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    const fs::path programDir = Installation::ProgramDir();
+    std::error_code ec;
+    if (fs::equivalent(dataDir, programDir / "data", ec) && ::access(programDir.c_str(), W_OK) == 0)
+        return (programDir / "cache" / "sprites").string();
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return (fs::path(xdg) / "drivingschool" / "sprites").string();
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return (fs::path(home) / ".cache" / "drivingschool" / "sprites").string();
+    return "";
+}
 
 int Fail(const std::string& line) {
     std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
@@ -112,6 +130,7 @@ int RunApplication(int argc, char** argv) {
         config.renderer = cl.renderer == "gpu"        ? engine::Renderer::Choice::Gpu
                           : cl.renderer == "software" ? engine::Renderer::Choice::Software
                                                       : engine::Renderer::Choice::Auto;
+        config.spriteCacheDir = SpriteCacheFolder(dataDir);
         config.size = cl.size.value_or(std::pair{2636, 1080});
         if (!cl.headless && !cl.size) config.size = DesktopWindowSize();
         config.autopilot = cl.autopilot;

@@ -48,3 +48,6 @@ foreach(pair "SDL2::SDL2;SDL2::SDL2-static" "SDL2_image::SDL2_image;SDL2_image::
     set_property(TARGET ${name} PROPERTY INTERFACE_LINK_LIBRARIES ${static})
   endif()
 endforeach()
+
+# The data for the site: a small first load and packs fetched when needed.
+include(${CMAKE_SOURCE_DIR}/cmake/WebData.cmake)
