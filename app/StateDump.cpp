@@ -64,6 +64,14 @@ nlohmann::json DumpObject(engine::SceneObject& o) {
                       {"volume", source->volume()},
                       {"mute", source->mute()}};
     }
+    if (auto* camera = o.GetComponent<engine::Camera>()) {
+        // What the camera shows, in world units, as if it were not turned.
+        const engine::Vec2 screen = engine::Camera::CurrentScreenSize();
+        const engine::Camera::View v = camera->ViewFor(screen);
+        const engine::Vec2 half = screen / (2 * v.pixelsPerUnit);
+        j["view"] = {v.position.x - half.x, v.position.y - half.y, v.position.x + half.x,
+                     v.position.y + half.y};
+    }
     if (auto* image = o.GetComponent<engine::Image>()) {
         j["sprite"] = image->sprite ? image->sprite->name : "";
     } else if (auto* sr = o.GetComponent<engine::SpriteRenderer>()) {

@@ -54,10 +54,12 @@ TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
         EXPECT_FALSE(IsGrass(Pixel(brake))) << "brake pedal";
         const Vec2 accel{left ? w - 300 * k : 550 * k, 230 * k};
         EXPECT_FALSE(IsGrass(Pixel(accel))) << "accelerator";
-        // The camera looks 9 units ahead of the rear axle and shows 52 units of height, so the
-        // white car body's middle (5.15 ahead of the axle) sits a little below the screen's middle.
-        const float unit = c.size.second / 52.0f;  // pixels per world unit
-        const float axleY = c.size.second / 2.0f - 9 * unit;
+        // Driving forward the camera looks ahead of the car, so the white car body's middle (5.15
+        // ahead of the rear axle) sits below the screen's middle.
+        auto& camera = Comp<engine::Camera>("Camera");
+        const float unit = c.size.second / (2 * camera.orthographicSize);  // pixels per world unit
+        const float axleY = camera.WorldToScreenPoint(Get("CarImage").transform().position()).y;
+        EXPECT_NEAR(camera.WorldToScreenPoint(Get("CarImage").transform().position()).x, w / 2, 1.0f);
         const Color body = Pixel({w / 2, axleY + 3.5f * unit});  // the roof
         EXPECT_GT(body.r + body.g + body.b, 2.2f) << "car body";
         EXPECT_LT(axleY + 5.15f * unit, c.size.second / 2.0f);
@@ -73,7 +75,6 @@ TEST_F(DrivingShots, ControlsAndCarWhereTheLayoutPutsThem) {
 TEST_F(DrivingShots, EveryLessonAtItsStartAndInItsHoldBox) {
     for (const std::pair<int, int>& size : {std::pair{2636, 1080}, std::pair{1280, 720}}) {
         const Vec2 screen{static_cast<float>(size.first), static_cast<float>(size.second)};
-        const float unit = screen.y / 52;  // pixels per world unit
         const std::string px = std::to_string(size.first) + "x" + std::to_string(size.second);
         for (const char* stage : {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5",
                                   "3_6", "free_parking"}) {
@@ -82,8 +83,10 @@ TEST_F(DrivingShots, EveryLessonAtItsStartAndInItsHoldBox) {
             Frames(2);
             Shot(std::string("lesson_") + stage + "_" + px + "_start");
             EXPECT_FALSE(dm().isGameOver);
-            // The rear axle stands 9 units below the screen's middle; beside the car, both sides.
-            const float axleY = screen.y / 2 - 9 * unit;
+            // Beside the car, both sides, wherever the camera puts it.
+            auto& camera = Comp<engine::Camera>("Camera");
+            const float unit = screen.y / (2 * camera.orthographicSize);  // pixels per world unit
+            const float axleY = camera.WorldToScreenPoint(Get("CarImage").transform().position()).y;
             for (float side : {-5.5f, 5.5f}) {
                 EXPECT_FALSE(IsGrass(Pixel({screen.x / 2 + side * unit, axleY + 4 * unit}))) << side;
             }
@@ -102,7 +105,8 @@ TEST_F(DrivingShots, EveryLessonAtItsStartAndInItsHoldBox) {
             EXPECT_TRUE(dm().countDownNow);
             // The box's edge beside the car's middle, green while the car is inside.
             const float half = std::min(boxSize.x, boxSize.y) / 2 - 0.35f;
-            const Color edge = Pixel({screen.x / 2 + half * unit, axleY + 5.15f * unit});
+            const float inBoxAxleY = camera.WorldToScreenPoint(Get("CarImage").transform().position()).y;
+            const Color edge = Pixel({screen.x / 2 + half * unit, inBoxAxleY + 5.15f * unit});
             EXPECT_TRUE(edge.g > 0.65f && edge.r < 0.4f) << edge.r << " " << edge.g << " " << edge.b;
         }
     }

@@ -104,10 +104,11 @@ class Course:
         self.rect_obstacle("car", (cx, cy), (6.5, 16.3), rot, color)
     def car_box(self, centre, rot, color):
         self.rect_obstacle("car", centre, (6.5, 16.3), rot, color)
-    # A big cone's base or a bollard's footing, 0.55 m square: plain on a phone's screen, and the
+    # A big cone's base or a bollard's footing, 0.7 m square: plain on a phone's screen at the
+    # driving camera's 76 units of height (24 pixels at 720 lines), and the
     # drawing fills its collider.
-    CONE = 2.0
-    BOLLARD = 2.0
+    CONE = 2.6
+    BOLLARD = 2.6
     def cone(self, p): self.rect_obstacle("cone", p, (self.CONE, self.CONE))
     def bollard(self, p): self.rect_obstacle("bollard", p, (self.BOLLARD, self.BOLLARD))
     # ---- markings

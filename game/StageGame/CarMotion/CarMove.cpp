@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "game/GameManager/DataManager.h"
 #include "game/StageGame/CarMotion/CarModel.h"
+#include "game/StageGame/ViewAhead.h"
 
 namespace game {
 namespace {
@@ -103,9 +104,13 @@ void CarMove::Update() {
 void CarMove::FollowWithCamera() {
     if (!cameraTransform) return;
     const engine::Vec3 car = transform().position();
-    const engine::Vec2 ahead = engine::Rotate({0, cameraLookAhead}, cameraTransform->rotation());
+    if (viewAhead) {
+        viewAhead->Follow(car.xy(), cameraTransform->rotation(), speedNow, DataManager::Instance()->gearPos,
+                          engine::Time::deltaTime());
+        return;
+    }
     // The camera's own depth stays; only where it looks moves with the car.
-    cameraTransform->SetPosition({car.x + ahead.x, car.y + ahead.y, cameraTransform->position().z});
+    cameraTransform->SetPosition({car.x, car.y, cameraTransform->position().z});
 }
 
 void CarMove::FixedUpdate() {

@@ -17,6 +17,8 @@ struct Collision2D;
 
 namespace game {
 
+class ViewAhead;
+
 // The car of the driving scene, seen from above. Each frame it runs the speed model, turns by the
 // steering angle, points the front tyres and the camera along the heading and drives along its
 // own up axis; each fixed step it keeps the brake and reversing lights and the idle engine sound
@@ -40,9 +42,9 @@ public:
     engine::SceneObject* crashEffectObject = nullptr;
     // One body sprite per car colour, by the "car_color" preference.
     std::vector<engine::SpritePtr> carBodyImg;
-    // How far ahead of the car's origin (its rear axle), along its heading, the camera looks:
-    // the car then sits below the middle of the screen and more of the way ahead is in view.
-    float cameraLookAhead = 0;
+    // Places the camera along the heading once the car has moved; without it the camera stands
+    // on the car's origin.
+    ViewAhead* viewAhead = nullptr;
 
     void ClickHomeButton();
     void PerformBackPage();

@@ -13,6 +13,7 @@
 #include "game/StageGame/CarMotion/CarGeometry.h"
 #include "game/StageGame/CarMotion/CarMove.h"
 #include "game/StageGame/CarMotion/TrackRenderer.h"
+#include "game/StageGame/ViewAhead.h"
 #include "game/scenes/PlayCar/WorldOrder.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -20,11 +21,6 @@ namespace game {
 namespace {
 
 using engine::SceneObject;
-
-constexpr float kViewHalfHeight = 26;
-// The camera looks this far ahead of the rear axle: the car's middle stands at about 40 % of the
-// screen's height, with some 22 units of road ahead of its nose and 14 behind its tail.
-constexpr float kCameraLookAhead = 9;
 
 const engine::Color kGrass = engine::Color::RGBA8(96, 160, 72);
 const engine::Color kTrack = engine::Color::RGBA8(34, 34, 38, 150);
@@ -35,9 +31,9 @@ CarParts BuildCar(engine::Scene& scene, const SceneOptions& options) {
     CarParts parts;
     SceneObject& cameraObj = scene.CreateObject("Camera");
     auto& camera = cameraObj.AddComponent<engine::Camera>();
-    // 52 world units of height: the car is a third of the screen high and a margin of 0.7 units
-    // between car and kerb is about 14 pixels at 1080 lines and 9 at 720.
-    camera.orthographicSize = kViewHalfHeight;
+    // The view's size and the camera's place along the heading: see ViewAhead.
+    camera.orthographicSize = ViewAhead::kHalfHeight;
+    parts.viewAhead = &cameraObj.AddComponent<ViewAhead>();
     camera.backgroundColor = kGrass;
     parts.cameraObject = &cameraObj;
     parts.camera = &camera;
@@ -116,7 +112,7 @@ void WireCarMove(const CarParts& car, SceneObject& crashEffect) {
     carMove.reverseLightObject = car.reverseLight;
     carMove.carBodyObject = car.body;
     carMove.crashEffectObject = &crashEffect;
-    carMove.cameraLookAhead = kCameraLookAhead;
+    carMove.viewAhead = car.viewAhead;
     for (int i = 0; i < CarMove::kCarColorCount; ++i)
         carMove.carBodyImg[i] = SpriteNamed("car_body_" + std::to_string(i));
 }

@@ -13,12 +13,14 @@ namespace game {
 
 class AttemptRecorder;
 class CarMove;
+class ViewAhead;
 
 // The driving scene's world apart from the courses: the camera, the car with its body, tyres,
 // lights, sounds and recorder, the tyre tracks and the guide lines.
 struct CarParts {
     engine::SceneObject* cameraObject = nullptr;
     engine::Camera* camera = nullptr;
+    ViewAhead* viewAhead = nullptr;
     engine::SceneObject* car = nullptr;
     CarMove* carMove = nullptr;
     AttemptRecorder* recorder = nullptr;

@@ -31,6 +31,7 @@
 #include "game/StageGame/Stages/Stage3Entire/TargetFinal3Entire.h"
 #include "game/StageGame/Stages/Stage3Entire/TargetFirst3Entire.h"
 #include "game/StageGame/StartSetUp.h"
+#include "game/StageGame/TargetLook.h"
 #include "game/scenes/PlayCar/WorldOrder.h"
 #include "game/scenes/SceneBuild.h"
 
@@ -43,6 +44,9 @@ using engine::Vec2;
 const engine::Color kAsphalt = engine::Color::RGBA8(84, 88, 96);
 const engine::Color kAreaFill = engine::Color::RGBA8(64, 170, 255, 96);
 const engine::Color kAreaEdge = engine::Color::RGBA8(150, 215, 255);
+// The next target's mark: a band this wide, this far outside the target's edge.
+constexpr float kMarkWidth = 0.7f;
+constexpr float kMarkGap = 0.5f;
 
 engine::Color MarkingColor(const std::string& name) {
     if (name == "yellow") return engine::Color::RGBA8(250, 204, 60);
@@ -158,6 +162,10 @@ std::vector<engine::QuadRenderer*> Outline(engine::Scene& scene, SceneObject& pa
 
 // Entry areas are blue with a bold edge, plain against asphalt and grass alike; hold boxes yellow,
 // turning green while the whole car is inside.
+//
+// While driving, the stage flow shows a target's object only while it is live, so the drawing
+// stands beside it under the stage's root and a TargetLook keeps every target in view: the next
+// one marked, the ones reached faded.
 SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTarget& target,
                          const std::string& name, SceneObject* car) {
     SceneObject& o = scene.CreateObject(name, &root);
@@ -168,23 +176,38 @@ SceneObject& BuildTarget(engine::Scene& scene, SceneObject& root, const CourseTa
     box.size = target.rect.size;
     box.isTrigger = target.kind == TargetKind::Area;
     const Vec2 s = target.rect.size;
-    if (target.kind == TargetKind::Area) {
-        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, kAreaFill, WorldOrder::kTarget);
-        Outline(scene, o, name + "Edge", s, std::min(0.8f, s.x / 4), kAreaEdge, WorldOrder::kTarget + 1);
-        return o;
+    SceneObject* drawn = &o;
+    if (car) {
+        drawn = &scene.CreateObject(name + "Look", &root);
+        drawn->transform().SetLocalPosition({target.rect.pos.x, target.rect.pos.y, 0});
+        drawn->transform().SetLocalRotation(target.rect.rotationDeg);
     }
-    if (!car) {
-        // A course shown without a car to judge: the box as it looks with the car outside.
-        WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, HoldBoxLook{}.outsideFill, WorldOrder::kTarget);
-        Outline(scene, o, name + "Edge", s, 0.7f, HoldBoxLook{}.outsideColor, WorldOrder::kTarget + 1);
-        return o;
+    std::vector<engine::QuadRenderer*> quads;
+    const bool area = target.kind == TargetKind::Area;
+    const HoldBoxLook boxColors;
+    quads.push_back(WorldQuad(scene, name + "Fill", drawn, {0, 0}, s, 0,
+                              area ? kAreaFill : boxColors.outsideFill, WorldOrder::kTarget)
+                        .GetComponent<engine::QuadRenderer>());
+    const std::vector<engine::QuadRenderer*> edge =
+        Outline(scene, *drawn, name + "Edge", s, area ? std::min(0.8f, s.x / 4) : 0.7f,
+                area ? kAreaEdge : boxColors.outsideColor, WorldOrder::kTarget + 1);
+    quads.insert(quads.end(), edge.begin(), edge.end());
+    if (!car) return o;  // a course shown without a car to judge: every target as it stands
+
+    if (!area) {
+        auto& look = o.AddComponent<HoldBoxLook>();
+        look.CarObject = car;
+        look.boxObject = &o;
+        look.fillQuad = quads.front();
+        look.outlineQuads = edge;
     }
-    auto& look = o.AddComponent<HoldBoxLook>();
-    look.CarObject = car;
-    look.boxObject = &o;
-    look.fillQuad = WorldQuad(scene, name + "Fill", &o, {0, 0}, s, 0, look.outsideFill, WorldOrder::kTarget)
-                        .GetComponent<engine::QuadRenderer>();
-    look.outlineQuads = Outline(scene, o, name + "Edge", s, 0.7f, look.outsideColor, WorldOrder::kTarget + 1);
+    auto& look = drawn->AddComponent<TargetLook>();
+    look.targetObject = &o;
+    look.quads = quads;
+    look.paintedWhileLive = !area;
+    const Vec2 markSize = s + Vec2{2 * (kMarkGap + kMarkWidth), 2 * (kMarkGap + kMarkWidth)};
+    look.markQuads =
+        Outline(scene, *drawn, name + "Mark", markSize, kMarkWidth, look.markColor, WorldOrder::kTarget + 2);
     return o;
 }
 
