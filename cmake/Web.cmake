@@ -22,6 +22,8 @@ add_link_options(-pthread -fexceptions
   -sINITIAL_MEMORY=268435456 -sALLOW_MEMORY_GROWTH=1
   -sMAX_WEBGL_VERSION=2
   -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # Packs are fetched through the browser (emscripten_fetch).
+  -sFETCH=1
   # Emscripten 3.1.6's JavaScript socket calls need htons and ntohs from its libc but do not keep
   # them in the link by themselves.
   -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs

@@ -8,8 +8,6 @@
 #   packs/manifest.json         every pack's files, size and SHA-256, and what needs which
 # Read only under Emscripten's toolchain (cmake/Web.cmake includes it).
 
-# The game fetches packs through the browser (emscripten_fetch).
-add_link_options(-sFETCH=1)
 
 set(DS_WEB_DESKTOP_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The desktop build whose data folder is packed")
 set(DS_WEB_SITE "${CMAKE_BINARY_DIR}/../site" CACHE PATH "The site folder; packs go into its packs/")
