@@ -20,6 +20,14 @@ constexpr int kFirstFinger = 40;
 constexpr double kWaitLimitSec = 60;
 constexpr int kLeverFrames = 12;
 
+// The path turns at `b` by more than a degree on its way from `a` to `c`.
+bool BendsOn(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
+    const engine::Vec2 in = b - a, out = c - b;
+    const float lengths = in.Length() * out.Length();
+    if (lengths < 1e-6f) return false;
+    return std::abs(in.x * out.y - in.y * out.x) / lengths > std::sin(1.0f * static_cast<float>(M_PI) / 180.0f);
+}
+
 game::ControlHand::Controls FindControls(engine::Scene& scene) {
     auto find = [&](const char* name) { return scene.manager().FindObject(name); };
     return {find("SteeringWheel"), find("PedalAccel"), find("PedalBreak"), find("Gear")};
@@ -90,6 +98,12 @@ bool StoryboardDriver::StartRun(const Action& a, std::string& error) {
     std::vector<game::PathLeg> run(legs_.begin() + static_cast<std::ptrdiff_t>(from),
                                    legs_.begin() + static_cast<std::ptrdiff_t>(last + 1));
     if (!a.creep) run.back().stop = true;
+    // A drive the storyboard ends in a bend that the path goes on round in the same gear
+    // (forwards: a reversing manoeuvre keeps to the pursuit, which places the car to the
+    // centimetre).
+    cutShort_ = !a.creep && dm->gearPos == "d" && !legs_[to].stop && to > 0 && to + 1 < legs_.size() &&
+                !legs_[to + 1].hold && legs_[to + 1].gear == dm->gearPos && !legs_[to - 1].hold &&
+                BendsOn(legs_[to - 1].to, legs_[to].to, legs_[to + 1].to);
     base_ = from;
     next_ = to + 1;
     controller_ = std::make_unique<game::AutopilotController>(std::move(run));
@@ -111,8 +125,10 @@ void StoryboardDriver::DriveOn(float dtSec, bool pedals) {
         hand_.Brake(input_, cmd.brake);
     }
     // Standing still the wheel has nothing to follow; moving, it follows the pursuit as fast as
-    // the autopilot's finger does.
-    if (dm->speed != 0.0f)
+    // the autopilot's finger does. Where the storyboard stops the car in the middle of the path,
+    // the pursuit's last stretch would aim straight ahead past the stop and unwind the wheel, for
+    // the next drive to turn it back: the wheel stays where the path has it instead.
+    if (dm->speed != 0.0f && !(cutShort_ && controller_->looksPastEnd()))
         hand_.Steer(input_, -cmd.handleAngle * 520.0f / 45.0f, game::ControlHand::kMaxWheelStepDeg);
 }
 

@@ -61,6 +61,7 @@ private:
     size_t base_ = 0;  // the leg the controller's run begins with
     size_t next_ = 0;  // the leg the next drive begins with
     std::string startError_;
+    bool cutShort_ = false;  // the drive stops where the path goes on
 
     Action action_;
     int frame_ = 0;          // frames since the action began
