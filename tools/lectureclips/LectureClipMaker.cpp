@@ -377,7 +377,9 @@ struct Overlay {
         const Vec2 wc = (wheel[0] + wheel[2]) * 0.5f;
         // The wheel turns, and its corners with it: its radius is half the side of its square.
         const float wr = (wheel[2] - wheel[0]).Length() / (2.0f * std::numbers::sqrt2_v<float>);
-        if (wr > 0 && wheelTurning != 0) {
+        // Once the stage is clear the lesson's moves are over: the picture the clip ends on (the
+        // scene's last frame, held) shows no turn that is no longer being made.
+        if (wr > 0 && wheelTurning != 0 && !dm->clearStage) {
             const float pi = static_cast<float>(std::numbers::pi);
             const float sweep = pi * 0.6f + 0.25f;
             const float top = pi / 2;
