@@ -1,11 +1,15 @@
 #include "app/Application.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
@@ -33,6 +37,22 @@ namespace {
 
 constexpr int kExitBadArgument = 2;
 
+// Where rasterised sprites are kept between runs: beside the data folder when the game runs
+// from a folder of its own (the build, an unpacked copy) and may write there, else the player's
+// cache folder. Nothing when neither can be had.
+std::string SpriteCacheFolder(const std::filesystem::path& dataDir) {
+    namespace fs = std::filesystem;
+    const fs::path programDir = Installation::ProgramDir();
+    std::error_code ec;
+    if (fs::equivalent(dataDir, programDir / "data", ec) && ::access(programDir.c_str(), W_OK) == 0)
+        return (programDir / "cache" / "sprites").string();
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return (fs::path(xdg) / "drivingschool" / "sprites").string();
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return (fs::path(home) / ".cache" / "drivingschool" / "sprites").string();
+    return "";
+}
+
 int Fail(const std::string& line) {
     std::fprintf(stderr, "drivingschool: %s\n", engine::Log::OneLine(line).c_str());
     return kExitBadArgument;
@@ -40,26 +60,80 @@ int Fail(const std::string& line) {
 
 }  // namespace
 
-int RunApplication(int argc, char** argv) {
+// Everything a run holds from its start to its end, in the order it was made (and is undone).
+struct ApplicationRun::State {
     CommandLine cl;
+    Pacing pacing = Pacing::Desktop;
+    std::optional<engine::PlayerFiles> playerFiles;
+    std::optional<ScriptPlayer> script;
+    std::optional<engine::PlayerFilesLock> filesLock;
+    bool sdlStarted = false;
+    std::unique_ptr<GameSession> session;
+    WindowState windowState;
+    std::optional<WindowInput> windowInput;
+    // A window's frames are paced by sleeping, never by spinning.
+    std::optional<engine::FramePacer> realClock;
+    // A browser paces the frames itself (its display's refresh, whatever the game asks for): the
+    // time since the last frame is all there is to measure.
+    engine::FramePacer::Clock::time_point lastBrowserFrame = engine::FramePacer::Clock::now();
+    // The script's and --seconds' clock: the session's own time, which runs on while the game
+    // is paused (the game's clock stops then), so a paused run still reaches its end.
+    double runSec = 0;
+    std::vector<ScreenshotRequest> shots;
+    std::vector<ScriptPlayer::Event> scriptFiles;
+    double lastFrameMs = 0;
+    int result = 0;
+    bool started = false;  // the first scene is loading: the end owes its dump and screenshots
+    bool finished = false;
+
+    float BrowserFrameDt() {
+        const auto now = engine::FramePacer::Clock::now();
+        const double dt = std::chrono::duration<double>(now - lastBrowserFrame).count();
+        lastBrowserFrame = now;
+        return static_cast<float>(std::clamp(dt, 0.0, engine::FramePacer::kMaxFrameSec));
+    }
+
+    void TakeScreenshot(const std::string& path) {
+        if (!session->SaveScreenshot(path)) result = 1;
+    }
+};
+
+ApplicationRun::ApplicationRun(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+ApplicationRun::~ApplicationRun() {
+    if (state_ && !state_->finished) Finish();
+}
+
+std::unique_ptr<ApplicationRun> ApplicationRun::Start(int argc, char** argv, Pacing pacing, int& exitStatus) {
+    auto st = std::make_unique<State>();
+    st->pacing = pacing;
+    CommandLine& cl = st->cl;
+    exitStatus = 0;
     const auto parsed = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), cl);
-    if (!parsed.ok) return Fail(parsed.error);
+    if (!parsed.ok) {
+        exitStatus = Fail(parsed.error);
+        return nullptr;
+    }
     if (cl.help) {
         std::cout << CommandLine::Usage();
-        return 0;
+        return nullptr;
     }
     if (cl.version) {
         std::cout << "drivingschool " << Installation::Version() << "\n";
-        return 0;
+        return nullptr;
     }
     StopSignals::Install();
+    auto fail = [&exitStatus](const std::string& line) {
+        exitStatus = Fail(line);
+        return nullptr;
+    };
 
     const std::string dataDir =
         cl.dataDir.value_or(Installation::DataFolderFor(Installation::ProgramDir()).string());
     const std::string prefsFile = cl.prefsFile.value_or(engine::PreferenceStore::DefaultPath());
     const std::string servicesFile = cl.servicesFile.value_or(dataDir + "/services.json");
-    const engine::PlayerFiles playerFiles(prefsFile);
-    if (auto clash = OutputPaths::CheckPreferencePath(playerFiles)) return Fail(*clash);
+    const engine::PlayerFiles& playerFiles = st->playerFiles.emplace(prefsFile);
+    if (auto clash = OutputPaths::CheckPreferencePath(playerFiles)) return fail(*clash);
     OutputPaths outputs;
     outputs.AddPlayerFiles(playerFiles);
     outputs.AddInputFile("the service settings", servicesFile);
@@ -70,141 +144,183 @@ int RunApplication(int argc, char** argv) {
     if (cl.dumpStateFile) written.emplace_back("--dump-state", *cl.dumpStateFile);
     for (const auto& shot : cl.screenshots) written.emplace_back("--screenshot", shot.path);
     for (const auto& [option, path] : written) {
-        if (auto clash = outputs.Check(option, path)) return Fail(*clash);
+        if (auto clash = outputs.Check(option, path)) return fail(*clash);
     }
 
-    if (cl.logFile && !engine::Log::OpenFile(*cl.logFile)) return Fail("--log: cannot write " + *cl.logFile);
+    if (cl.logFile && !engine::Log::OpenFile(*cl.logFile)) return fail("--log: cannot write " + *cl.logFile);
 
     engine::DataFolder data(dataDir);
-    if (!data.Exists()) return Fail("data folder not found: " + dataDir + " (use --data DIR)");
+    if (!data.Exists()) return fail("data folder not found: " + dataDir + " (use --data DIR)");
 
-    std::optional<ScriptPlayer> script;
     if (cl.scriptFile) {
         std::string error;
-        script = ScriptPlayer::Load(*cl.scriptFile, error);
-        if (!script) return Fail("--script: " + error);
-        for (const auto& e : script->events()) {
+        st->script = ScriptPlayer::Load(*cl.scriptFile, error);
+        if (!st->script) return fail("--script: " + error);
+        for (const auto& e : st->script->events()) {
             if (e.kind != ScriptPlayer::Event::Kind::Screenshot && e.kind != ScriptPlayer::Event::Kind::Dump)
                 continue;
-            if (auto clash = outputs.Check("--script", e.file)) return Fail(*clash);
+            if (auto clash = outputs.Check("--script", e.file)) return fail(*clash);
         }
     }
     if (cl.servicesFile && !std::filesystem::exists(*cl.servicesFile)) {
-        return Fail("--services: no such file " + *cl.servicesFile);
+        return fail("--services: no such file " + *cl.servicesFile);
     }
     // Before anything reads the player's files: a second game on them changes nothing.
-    const engine::PlayerFilesLock filesLock(playerFiles);
-    if (filesLock.state() == engine::PlayerFilesLock::State::HeldElsewhere) return Fail(filesLock.message());
+    const engine::PlayerFilesLock& filesLock = st->filesLock.emplace(playerFiles);
+    if (filesLock.state() == engine::PlayerFilesLock::State::HeldElsewhere) return fail(filesLock.message());
     if (filesLock.state() == engine::PlayerFilesLock::State::Unavailable)
         engine::Log::Warning(filesLock.message());
 
-    if (!StartSdl(cl.headless)) return 1;
+    if (!StartSdl(cl.headless)) {
+        exitStatus = 1;
+        return nullptr;
+    }
+    st->sdlStarted = true;
+    // From here on the run owns SDL: whatever ends it early goes through Finish.
+    std::unique_ptr<ApplicationRun> run(new ApplicationRun(std::move(st)));
+    State& s = *run->state_;
+    auto failRun = [&](const std::string& line) {
+        run->Finish();
+        exitStatus = Fail(line);
+        return nullptr;
+    };
 
-    int result = 0;
-    {
-        GameSession::Config config;
-        config.headless = cl.headless;
-        config.dataDir = dataDir;
-        config.prefsFile = prefsFile;
-        config.servicesFile = servicesFile;
-        if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
-        config.network = cl.network;
-        config.renderer = cl.renderer == "gpu"        ? engine::Renderer::Choice::Gpu
-                          : cl.renderer == "software" ? engine::Renderer::Choice::Software
-                                                      : engine::Renderer::Choice::Auto;
-        config.size = cl.size.value_or(std::pair{2636, 1080});
-        if (!cl.headless && !cl.size) config.size = DesktopWindowSize();
-        config.autopilot = cl.autopilot;
-        config.keepWindow = cl.windowed;
-        GameSession session(config);
-        if (!session.ok()) return Fail("cannot open a window or renderer (see the log)");
-        engine::Engine& eng = session.engine();
-        engine::Input& input = session.input();
-        if (cl.scene && !eng.scenes().HasScene(*cl.scene))
-            return Fail("--scene: no scene named \"" + *cl.scene + "\"");
-        if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage))
-            return Fail("the start scene is missing");
+    GameSession::Config config;
+    config.headless = cl.headless;
+    config.dataDir = dataDir;
+    config.prefsFile = prefsFile;
+    config.servicesFile = servicesFile;
+    if (cl.platform) config.platform = *engine::PlatformKindFromName(*cl.platform);
+    config.network = cl.network;
+    config.renderer = cl.renderer == "gpu"        ? engine::Renderer::Choice::Gpu
+                      : cl.renderer == "software" ? engine::Renderer::Choice::Software
+                                                  : engine::Renderer::Choice::Auto;
+    config.spriteCacheDir = SpriteCacheFolder(dataDir);
+    config.size = cl.size.value_or(std::pair{2636, 1080});
+    if (!cl.headless && !cl.size) config.size = DesktopWindowSize();
+    config.autopilot = cl.autopilot;
+    config.keepWindow = cl.windowed;
+    s.session = std::make_unique<GameSession>(config);
+    GameSession& session = *s.session;
+    if (!session.ok()) return failRun("cannot open a window or renderer (see the log)");
+    if (cl.scene && !session.engine().scenes().HasScene(*cl.scene))
+        return failRun("--scene: no scene named \"" + *cl.scene + "\"");
+    if (!session.Start(cl.scene.value_or("MainMenu"), cl.stage)) return failRun("the start scene is missing");
 
-        WindowState windowState;
-        std::optional<WindowInput> windowInput;
-        if (!cl.headless) windowInput.emplace(input, session, windowState);
-        // A window's frames are paced by sleeping, never by spinning.
-        engine::FramePacer realClock;
-        // The script's and --seconds' clock: the session's own time, which runs on while the game
-        // is paused (the game's clock stops then), so a paused run still reaches its end.
-        double runSec = 0;
-        std::vector<ScreenshotRequest> shots = cl.screenshots;
-        std::vector<ScriptPlayer::Event> scriptFiles;
+    if (!cl.headless) s.windowInput.emplace(session.input(), session, s.windowState);
+    if (pacing == Pacing::Desktop) s.realClock.emplace();
+    s.lastBrowserFrame = engine::FramePacer::Clock::now();
+    s.shots = cl.screenshots;
+    s.started = true;
+    return run;
+}
 
-        auto takeScreenshot = [&](const std::string& path) {
-            if (!session.SaveScreenshot(path)) result = 1;
-        };
+bool ApplicationRun::Frame() {
+    State& s = *state_;
+    if (s.finished) return false;
+    const CommandLine& cl = s.cl;
+    GameSession& session = *s.session;
+    engine::Engine& eng = session.engine();
+    if (eng.loop().quitRequested() || StopSignals::Received()) return false;
+    if (cl.secondsLimit && s.runSec + 1e-9 >= *cl.secondsLimit) return false;
+    if (s.windowInput) {
+        // A paused game waits for the window instead of spinning (a browser stops calling).
+        if (session.paused() && !cl.fixedDtSec && s.pacing == Pacing::Desktop) s.windowInput->WaitForEvent();
+        s.windowInput->Pump();
+    }
+    const bool wasPaused = session.paused();
+    const float dt = cl.fixedDtSec          ? static_cast<float>(*cl.fixedDtSec)
+                     : s.realClock          ? s.realClock->NextFrameDt(engine::Time::targetFrameRate())
+                                            : s.BrowserFrameDt();
+    const auto workStart = engine::FramePacer::Clock::now();
+    if (s.script) {
         const auto resolver = [&eng](const std::string& name) { return ScreenPointOf(eng, name); };
-
-        while (!eng.loop().quitRequested() && !StopSignals::Received()) {
-            if (cl.secondsLimit && runSec + 1e-9 >= *cl.secondsLimit) break;
-            if (windowInput) {
-                // A paused game waits for the window instead of spinning.
-                if (session.paused() && !cl.fixedDtSec) windowInput->WaitForEvent();
-                windowInput->Pump();
+        auto due = s.script->Apply(s.runSec + dt, session.input(), resolver);
+        for (auto& e : due) {
+            if (e.kind != ScriptPlayer::Event::Kind::Window) {
+                s.scriptFiles.push_back(std::move(e));
+            } else if (e.window == "resize") {
+                ResizeWindow(session, e.size.first, e.size.second);
+            } else {
+                s.windowState.Apply(e.window, session);
             }
-            const bool wasPaused = session.paused();
-            const float dt = cl.fixedDtSec ? static_cast<float>(*cl.fixedDtSec) : realClock.NextFrameDt(engine::Time::targetFrameRate());
-            if (script) {
-                auto due = script->Apply(runSec + dt, input, resolver);
-                for (auto& e : due) {
-                    if (e.kind != ScriptPlayer::Event::Kind::Window) {
-                        scriptFiles.push_back(std::move(e));
-                    } else if (e.window == "resize") {
-                        ResizeWindow(session, e.size.first, e.size.second);
-                    } else {
-                        windowState.Apply(e.window, session);
-                    }
-                }
-            }
-            if (wasPaused && !session.paused() && !cl.fixedDtSec) realClock.Restart();
-            runSec += dt;
-            session.Frame(dt);
-            // The window lost its picture: a paused game, or one whose frames have not changed,
-            // shows the last frame again.
-            if (windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
-
-            const double now = engine::Time::timeAsDouble() + 1e-6;
-            for (auto it = shots.begin(); it != shots.end();) {
-                if (it->timeSec <= now) {
-                    takeScreenshot(it->path);
-                    it = shots.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            for (const auto& e : scriptFiles) {
-                if (e.kind == ScriptPlayer::Event::Kind::Screenshot)
-                    takeScreenshot(e.file);
-                else if (!WriteStateDump(eng, e.file))
-                    result = 1;
-            }
-            scriptFiles.clear();
         }
-        for (const auto& shot : shots) {
+    }
+    if (wasPaused && !session.paused() && !cl.fixedDtSec) {
+        // After a pause the time away is not a frame.
+        if (s.realClock) s.realClock->Restart();
+        s.lastBrowserFrame = engine::FramePacer::Clock::now();
+    }
+    s.runSec += dt;
+    session.Frame(dt);
+    // The window lost its picture: a paused game, or one whose frames have not changed,
+    // shows the last frame again.
+    if (s.windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
+
+    const double now = engine::Time::timeAsDouble() + 1e-6;
+    for (auto it = s.shots.begin(); it != s.shots.end();) {
+        if (it->timeSec <= now) {
+            s.TakeScreenshot(it->path);
+            it = s.shots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& e : s.scriptFiles) {
+        if (e.kind == ScriptPlayer::Event::Kind::Screenshot)
+            s.TakeScreenshot(e.file);
+        else if (!WriteStateDump(eng, e.file))
+            s.result = 1;
+    }
+    s.scriptFiles.clear();
+    s.lastFrameMs =
+        std::chrono::duration<double, std::milli>(engine::FramePacer::Clock::now() - workStart).count();
+    return true;
+}
+
+int ApplicationRun::Finish() {
+    State& s = *state_;
+    if (s.finished) return s.result;
+    s.finished = true;
+    if (s.started) {
+        for (const auto& shot : s.shots) {
             engine::Log::Warning("no frame at t=" + std::to_string(shot.timeSec) + " for screenshot " +
                                  shot.path);
         }
-        if (cl.dumpStateFile && !WriteStateDump(eng, *cl.dumpStateFile)) result = 1;
+        if (s.cl.dumpStateFile && !WriteStateDump(s.session->engine(), *s.cl.dumpStateFile)) s.result = 1;
         if (const int signalNumber = StopSignals::Received()) {
             // Every preference was written when it changed; nothing more is owed before exiting.
             engine::Log::Info("stopped by signal " + std::to_string(signalNumber));
-            result = 128 + signalNumber;
+            s.result = 128 + signalNumber;
         }
     }
-    StopSdl();
+    s.windowInput.reset();
+    s.session.reset();
+    if (s.sdlStarted) StopSdl();
     // A log that could not be written is a failed run, not a silent one.
     if (std::string logError; !engine::Log::CloseFile(&logError)) {
-        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", cl.logFile->c_str(),
+        std::fprintf(stderr, "drivingschool: --log: cannot write %s: %s\n", s.cl.logFile->c_str(),
                      logError.c_str());
-        if (result == 0) result = 1;
+        if (s.result == 0) s.result = 1;
     }
-    return result;
+    return s.result;
+}
+
+double ApplicationRun::lastFrameMs() const {
+    return state_->lastFrameMs;
+}
+
+GameSession* ApplicationRun::session() {
+    return state_->finished ? nullptr : state_->session.get();
+}
+
+int RunApplication(int argc, char** argv) {
+    int status = 0;
+    auto run = ApplicationRun::Start(argc, argv, ApplicationRun::Pacing::Desktop, status);
+    if (!run) return status;
+    while (run->Frame()) {
+    }
+    return run->Finish();
 }
 
 }  // namespace app

@@ -49,6 +49,7 @@ GameSession::GameSession(const Config& config)
     engine::Renderer::Options ro;
     ro.headless = config.headless;
     ro.choice = config.renderer;
+    ro.spriteDiskCacheDir = config.spriteCacheDir;
     ro.width = config.size.first;
     ro.height = config.size.second;
     render_ = std::make_unique<engine::RenderSystem>(engine_, ro, &data_);

@@ -42,6 +42,7 @@ public:
         std::pair<int, int> size{2636, 1080};
         bool autopilot = false;
         engine::Renderer::Choice renderer = engine::Renderer::Choice::Auto;  // a window's renderer
+        std::string spriteCacheDir;  // rasterised sprites kept between runs; empty keeps none
         bool keepWindow = false;  // a windowed player keeps the window when the game asks for full screen
     };
 

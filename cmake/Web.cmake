@@ -24,7 +24,7 @@ add_link_options(-pthread -fexceptions
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   # Emscripten 3.1.6's JavaScript socket calls need htons and ntohs from its libc but do not keep
   # them in the link by themselves.
-  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_ds_point_of,_ds_video_stats
   # SDL's audio and its callbacks call helpers of Emscripten's JavaScript library; their names
   # start with "$", so they come from a file rather than through make and the shell.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json)
@@ -48,3 +48,80 @@ foreach(pair "SDL2::SDL2;SDL2::SDL2-static" "SDL2_image::SDL2_image;SDL2_image::
     set_property(TARGET ${name} PROPERTY INTERFACE_LINK_LIBRARIES ${static})
   endif()
 endforeach()
+
+# The site a static host serves (build-web/site): our page, the program, and the data in packs
+# loaded before the program starts. Called once the program's target exists.
+set(DS_WEB_SITE_DIR ${CMAKE_BINARY_DIR}/../site CACHE PATH "Where the web build's site is made")
+# The data a desktop build made: the lecture clips are filmed by a desktop program.
+set(DS_WEB_DATA_DIR ${CMAKE_SOURCE_DIR}/build/data CACHE PATH "The data folder the web build packs")
+find_program(DS_GZIP gzip REQUIRED)
+find_program(DS_BROTLI brotli)
+
+function(ds_web_site)
+  # The browser's main: the same run as the desktop's, with frames called by the browser.
+  set_property(TARGET drivingschool PROPERTY SOURCES ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp)
+  # JavaScript inside EM_ASM names its arguments $0, $1, ...
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp APPEND PROPERTY COMPILE_OPTIONS
+               -Wno-dollar-in-identifier-extension)
+  target_link_options(drivingschool PRIVATE --pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+
+  get_filename_component(site ${DS_WEB_SITE_DIR} ABSOLUTE)
+  set(stamp ${CMAKE_BINARY_DIR}/site.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:drivingschool>/drivingschool.js
+            $<TARGET_FILE_DIR:drivingschool>/drivingschool.wasm $<TARGET_FILE_DIR:drivingschool>/drivingschool.worker.js ${site}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS drivingschool ${CMAKE_SOURCE_DIR}/web/index.html
+    COMMENT "Copying the web page and program into ${site}")
+
+  # The data packs: packs/core.js and packs/core.data, the first load, and the packs listed in
+  # packs/manifest.json, fetched when first needed (cmake/WebData.cmake). DS_WEB_WHOLE_DATA packs
+  # the whole data folder as one core pack instead, for looking into a fault of the split.
+  option(DS_WEB_WHOLE_DATA "Pack the whole data folder into the first load" OFF)
+  if(DS_WEB_WHOLE_DATA)
+    ds_web_whole_data_pack(${site})
+  else()
+    include(${CMAKE_SOURCE_DIR}/cmake/WebData.cmake)
+    add_custom_target(web_packs)
+    add_dependencies(web_packs webdata)
+  endif()
+
+  # A static host sends compressed copies to browsers that take them; so does scripts/serve-web.
+  set(zipped ${CMAKE_BINARY_DIR}/site-compressed.stamp)
+  add_custom_command(OUTPUT ${zipped}
+    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DGZIP=${DS_GZIP} -DBROTLI=${DS_BROTLI}
+            -P ${CMAKE_SOURCE_DIR}/cmake/WebCompress.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${zipped}
+    DEPENDS ${stamp} web_packs
+    COMMENT "Compressing the site's files")
+  add_custom_target(web_site ALL DEPENDS ${stamp} ${zipped})
+  add_dependencies(web_site web_packs)
+endfunction()
+
+# The whole data folder as one pack, with the fonts and the Thai word-break dictionary at the
+# paths a Debian system has them (where the engine looks for them).
+function(ds_web_whole_data_pack site)
+  set(packager /usr/share/emscripten/tools/file_packager.py)
+  set(fonts NotoSans-Regular.ttf NotoSansArabic-Regular.ttf NotoNaskhArabic-Regular.ttf
+            NotoSansHebrew-Regular.ttf NotoSansDevanagari-Regular.ttf NotoSansBengali-Regular.ttf
+            NotoSansThai-Regular.ttf)
+  set(files)
+  set(deps ${DS_WEB_DATA_DIR}/services.json)
+  foreach(f ${fonts})
+    list(APPEND files /usr/share/fonts/truetype/noto/${f}@/usr/share/fonts/truetype/noto/${f})
+    list(APPEND deps /usr/share/fonts/truetype/noto/${f})
+  endforeach()
+  list(APPEND files /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc@/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+                    /usr/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri)
+  list(APPEND deps /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/libthai/thbrk.tri)
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${DS_WEB_DATA_DIR}/*)
+  add_custom_command(OUTPUT ${site}/packs/core.data ${site}/packs/core.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/packs
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs python3 ${packager} ${site}/packs/core.data
+            --preload ${DS_WEB_DATA_DIR}@/data ${files} --js-output=${site}/packs/core.js --no-node
+    DEPENDS ${deps} ${data_files}
+    COMMENT "Packing the data folder, fonts and dictionary into packs/core")
+  add_custom_target(web_packs DEPENDS ${site}/packs/core.data ${site}/packs/core.js)
+endfunction()

@@ -1,4 +1,8 @@
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -31,14 +35,41 @@ std::unique_ptr<app::GameSession> DrivingSession(const std::string& stage, bool 
     return session;
 }
 
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The yardstick for a frame drawn in software: one SDL_FillRect over a whole 2636 x 1080 frame,
+// in CPU milliseconds (the best of a few rounds, so a busy machine disturbs it least).
+double FullFrameFillRectMs() {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 2636, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) return 0;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const double t0 = CpuSeconds();
+        for (int i = 0; i < 40; ++i) SDL_FillRect(frame, nullptr, 0xFF336699u + static_cast<Uint32>(i));
+        best = std::min(best, (CpuSeconds() - t0) * 1000.0 / 40);
+    }
+    SDL_FreeSurface(frame);
+    return best;
+}
+
 // One whole driving frame as a player has it: input, fixed steps with physics, the car, the
 // controls and the stage flow, then the frame drawn offscreen at the reference size. The
-// autopilot drives lesson 3_6 so that the car moves, turns and shifts.
+// autopilot drives lesson 3_6 so that the car moves, turns and shifts. Beside it, the frame's
+// CPU against a full-frame SDL_FillRect measured in the same run.
 void BM_DrivingFrame2636x1080(benchmark::State& state) {
+    const double fillMs = FullFrameFillRectMs();
     auto session = DrivingSession("3_6", true);
     session->render().SetRenderEveryFrame(true);
     session->Run(2.0);
+    const double cpu0 = CpuSeconds();
     for (auto _ : state) session->Frame(kDt);
+    const double frameMs = (CpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["fillrect_ms"] = fillMs;
+    state.counters["x_fillrect"] = fillMs > 0 ? frameMs / fillMs : 0;
     state.SetLabel(session->engine().scenes().activeScene()->name());
 }
 BENCHMARK(BM_DrivingFrame2636x1080)->Unit(benchmark::kMillisecond)->Iterations(600);

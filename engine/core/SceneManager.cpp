@@ -50,7 +50,9 @@ void SceneManager::LoadScene(const std::string& name) {
     pendingLoad_ = name;
 }
 
-bool SceneManager::LoadSceneNow(const std::string& name) {
+bool SceneManager::LoadSceneNow(const std::string& requested) {
+    // A scene whose data has not arrived yet is reached through the one the gate names instead.
+    const std::string name = loadGate_ ? loadGate_(requested) : requested;
     auto it = builders_.find(name);
     if (it == builders_.end()) {
         Log::Error("no scene named \"" + name + "\"");

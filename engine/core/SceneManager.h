@@ -35,6 +35,10 @@ public:
     // Replaces it now; the main loop's end of frame and start-up use this.
     bool LoadSceneNow(const std::string& name);
     bool loadPending() const { return !pendingLoad_.empty(); }
+    // Decides which scene a load request builds: the requested one, or another that waits for
+    // what the requested one needs and then loads it. Without a gate, the requested one.
+    using LoadGate = std::function<std::string(const std::string& requested)>;
+    void SetLoadGate(LoadGate gate) { loadGate_ = std::move(gate); }
     const std::string& pendingLoad() const { return pendingLoad_; }
 
     Scene* activeScene() const { return active_.get(); }
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::string pendingLoad_;
+    LoadGate loadGate_;
     std::vector<Handle<SceneObject>> pendingDestroy_;
     std::vector<std::pair<int, LoadedHandler>> loadedHandlers_;
     int nextHandlerId_ = 1;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/platform/PlayerFiles.h"
+#include "engine/platform/StoredFiles.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,7 @@ AtomicFile::Written AtomicFile::Write(const std::string& bytes, bool makeFolder)
         return fail(std::strerror(err));
     }
     result.ok = true;
+    StoredFiles::Changed();
 
     // Without this the rename itself may not survive a power cut. The bytes are already in the
     // file, so a failure here is a warning, not a failed write.
@@ -146,6 +148,7 @@ AtomicFile::SetAsideResult AtomicFile::SetAside() const {
         return result;
     }
     result.aside = aside;
+    StoredFiles::Changed();
     return result;
 }
 
@@ -164,7 +167,11 @@ void AtomicFile::RemoveLeftovers() const {
 
 bool AtomicFile::Remove(std::string& error) const {
     if (path_.empty()) return true;
-    if (::unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
+    if (::unlink(path_.c_str()) == 0) {
+        StoredFiles::Changed();
+        return true;
+    }
+    if (errno == ENOENT) return true;
     error = std::strerror(errno);
     return false;
 }

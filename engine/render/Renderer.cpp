@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
@@ -16,6 +18,7 @@
 #include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
+#include "engine/render/SpriteDiskCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TileCompositor.h"
 #include "engine/render/TileLayer.h"
@@ -67,14 +70,17 @@ struct Renderer::Impl {
     SDL_Renderer* sdl = nullptr;
     std::string backend = "offscreen";
     SDL_Surface* surface = nullptr;  // headless: the frame itself
+    uint32_t* framePixels = nullptr;  // its pixels
     // Window: the frame is drawn here and copied to the window, so that it can still be read
     // back after it was presented.
     SDL_Texture* frame = nullptr;
+    bool direct = false;  // window: drawn straight into the window's surface
     int width = 0;
     int height = 0;
     Color clear{0, 0, 0, 1};
     std::vector<Pass> passes;
     int nextPassId = 1;
+    std::unique_ptr<SpriteDiskCache> diskCache;
     std::unique_ptr<SpriteCache> sprites;
     std::unique_ptr<TextCache> texts;
     PolylineMesh mesh;
@@ -119,9 +125,60 @@ struct Renderer::Impl {
 
     bool ok() const { return sdl != nullptr; }
 
+    // A text's texture and where it lies in its box: the box's own axes (x along its top edge,
+    // y down its left edge, so a rotated box turns its text with it) and the texture's offset
+    // from the box's top-left corner along them.
+    struct PlacedText {
+        const TextCache::Texture* texture = nullptr;
+        Vec2 topLeft, ux, uy;
+        float boxW = 0, boxH = 0, offX = 0, offY = 0;
+    };
+    PlacedText PlaceText(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
+                         const TextStyle& style) {
+        PlacedText p;
+        p.topLeft = box[1];
+        const Vec2 alongTop = box[2] - box[1];
+        const Vec2 downLeft = box[0] - box[1];
+        p.boxW = alongTop.Length();
+        p.boxH = downLeft.Length();
+        const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(p.boxW))) : 0;
+        FontSpec face = font;
+        face.pixelSize = texts->FitPixelSize(utf8, font, p.boxW, p.boxH, style);
+        p.texture = texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl,
+                                   style.maxLineAdvance(face.pixelSize));
+        if (!p.texture) return p;
+        const float tw = static_cast<float>(p.texture->width), th = static_cast<float>(p.texture->height);
+        if (style.align == TextAlign::Center) p.offX = (p.boxW - tw) * 0.5f;
+        if (style.align == TextAlign::Right) p.offX = p.boxW - tw;
+        // The rows that are placed: the whole block, or only those with letters.
+        float top = 0, height = th;
+        if (style.fitInk && !p.texture->ink.empty()) {
+            top = static_cast<float>(p.texture->ink.y0);
+            height = static_cast<float>(p.texture->ink.height());
+        }
+        if (style.valign == TextVAlign::Top) p.offY = -top;
+        if (style.valign == TextVAlign::Middle) p.offY = (p.boxH - height) * 0.5f - top;
+        if (style.valign == TextVAlign::Bottom) p.offY = p.boxH - height - top;
+        p.ux = p.boxW > 0 ? alongTop / p.boxW : Vec2{1, 0};
+        p.uy = p.boxH > 0 ? downLeft / p.boxH : Vec2{0, -1};
+        const bool upright = std::abs(p.ux.x - 1) < kAxisEpsilon && std::abs(p.uy.y + 1) < kAxisEpsilon;
+        if (upright) {
+            // Glyphs are crisp only on whole pixels.
+            p.offX = std::round(p.topLeft.x + p.offX) - p.topLeft.x;
+            p.offY = p.topLeft.y - std::round(p.topLeft.y - p.offY);
+        }
+        return p;
+    }
+
     bool CreateHeadless(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Zeroed pages the system hands out untouched (SDL would write every byte of them): a
+        // headless run that never draws a frame never pays for one.
+        framePixels = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 4));
+        surface = framePixels ? SDL_CreateRGBSurfaceWithFormatFrom(framePixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+                              : nullptr;
         if (!surface) {
+            std::free(framePixels);
+            framePixels = nullptr;
             Log::Error("headless renderer: no " + std::to_string(w) + "x" + std::to_string(h) +
                        " surface: " + SDL_GetError());
             return false;
@@ -131,6 +188,8 @@ struct Renderer::Impl {
             Log::Error(std::string("headless renderer: ") + SDL_GetError());
             SDL_FreeSurface(surface);
             surface = nullptr;
+            std::free(framePixels);
+            framePixels = nullptr;
             return false;
         }
         width = w;
@@ -141,8 +200,10 @@ struct Renderer::Impl {
     void DestroyHeadless() {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (surface) SDL_FreeSurface(surface);
+        std::free(framePixels);
         sdl = nullptr;
         surface = nullptr;
+        framePixels = nullptr;
     }
 
     // What OpenGL says draws for the current renderer's context; empty without GL.
@@ -163,13 +224,22 @@ struct Renderer::Impl {
         videoStarted = true;
         Uint32 flags = SDL_WINDOW_SHOWN;
         if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+        // A browser's canvas follows the page's layout; drawn at the device's pixel ratio it is
+        // sharp on a phone rather than scaled up from CSS pixels.
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
         if (!window) {
             Log::Error(std::string("cannot open a window: ") + SDL_GetError());
             return false;
         }
-        if (options.choice != Choice::Software) {
+        std::string why = options.choice == Choice::Software ? "asked for" : "";
+        // Without a graphics device OpenGL can only be a CPU rasteriser: asking it which one
+        // would load Mesa (tens of megabytes and a good part of a second) only to put it aside.
+        if (options.choice == Choice::Auto && !HasGpuDevice(options.deviceFolder)) why = "no graphics device to draw with";
+        if (why.empty()) {
             Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
             if (options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
             sdl = SDL_CreateRenderer(window, -1, rflags);
@@ -178,7 +248,6 @@ struct Renderer::Impl {
                              "); using the software one");
             }
         }
-        std::string why = options.choice == Choice::Software ? "asked for" : "";
         if (sdl && options.choice == Choice::Auto) {
             const std::string gl = GlRendererString();
             if (IsCpuRasteriser(gl)) {
@@ -201,6 +270,10 @@ struct Renderer::Impl {
         backend = info.name ? info.name : "";
         const std::string gl = backend.rfind("opengl", 0) == 0 ? GlRendererString() : "";
         Log::Info("renderer: " + backend + (gl.empty() ? "" : " (" + gl + ")") + (why.empty() ? "" : ", " + why));
+        // The software renderer draws into the window's own pixels, which stay there after they
+        // are shown: the frame is drawn straight there and read back from there. A GPU's back
+        // buffer is gone once presented, so it draws into a frame texture copied to the window.
+        direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl, &w, &h);
         CreateFrameTexture(w, h);
@@ -212,11 +285,25 @@ struct Renderer::Impl {
         frame = nullptr;
         width = w;
         height = h;
+        if (direct) return;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE)) {
             frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         }
         if (!frame) Log::Warning("renderer has no frame texture: screenshots of this window will be blank");
+    }
+
+    // The frame's pixels when they can be written directly: the headless surface, or the
+    // window's own when the software renderer draws straight into it in the frame's layout
+    // (32-bit, red, green, blue from the high byte down).
+    SDL_Surface* PixelTarget() const {
+        if (surface) return surface;
+        if (!direct || !window) return nullptr;
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s || SDL_MUSTLOCK(s) || s->w != width || s->h != height || s->format->BytesPerPixel != 4 ||
+            s->format->Rmask != 0x00FF0000u || s->format->Gmask != 0x0000FF00u || s->format->Bmask != 0x000000FFu)
+            return nullptr;
+        return s;
     }
 
     SDL_FPoint ToSdl(Vec2 p) const { return SDL_FPoint{p.x, static_cast<float>(height) - p.y}; }
@@ -283,8 +370,11 @@ struct Renderer::Impl {
 
     // Texture coordinates follow SDL (v down); `uv` are the texture coordinates of BL, TL, TR, BR.
     void TexturedQuad(SDL_Texture* texture, int texW, int texH, const std::array<Vec2, 4>& corners,
-                      const std::array<SDL_FPoint, 4>& uv, Color tint) {
+                      const std::array<SDL_FPoint, 4>& uv, Color tint,
+                      const SpriteCache::Texture* sprite = nullptr) {
         const SDL_Color c = ToSdlColor(tint);
+        // An opaque picture drawn untinted covers what is under it: no blending needed.
+        if (sprite) SDL_SetTextureBlendMode(texture, sprite->opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const bool uprightUv = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
                                uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
         if (IsUprightRect(corners) && uprightUv && !CopyTooLarge(corners)) {
@@ -294,7 +384,18 @@ struct Renderer::Impl {
             const int sx1 = static_cast<int>(std::lround(uv[2].x * static_cast<float>(texW)));
             const int sy0 = static_cast<int>(std::lround(uv[1].y * static_cast<float>(texH)));
             const int sy1 = static_cast<int>(std::lround(uv[0].y * static_cast<float>(texH)));
-            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            // The software renderer stretches a copy anew on every draw; a sprite drawn at a
+            // steady size is stretched once into a texture of its size on screen instead.
+            if (sprite && (surface || direct) && (src.w != dst.w || src.h != dst.h)) {
+                if (SDL_Texture* copy = sprites->StretchedCopy(*sprite, {src.x, src.y, src.w, src.h}, dst.w, dst.h,
+                                                               frames)) {
+                    SDL_SetTextureBlendMode(copy, sprite->opaque && c.a == 255 ? SDL_BLENDMODE_NONE
+                                                                               : SDL_BLENDMODE_BLEND);
+                    texture = copy;
+                    src = SDL_Rect{0, 0, dst.w, dst.h};
+                }
+            }
             SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(texture, c.a);
             SDL_RenderCopy(sdl, texture, &src, &dst);
@@ -344,6 +445,8 @@ Renderer::Renderer(const Options& options, const DataFolder* data) : impl_(std::
     }
     SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_BLEND);
     m.sprites = std::make_unique<SpriteCache>(m.sdl, data, m.options.spriteCacheBytes);
+    m.diskCache = std::make_unique<SpriteDiskCache>(m.options.spriteDiskCacheDir);
+    if (m.diskCache->enabled()) m.sprites->SetDiskCache(m.diskCache.get());
     m.texts = std::make_unique<TextCache>(m.sdl, m.options.textCacheBytes);
 }
 
@@ -395,6 +498,24 @@ bool Renderer::IsCpuRasteriser(const std::string& glRenderer) {
     }
     return false;
 }
+bool Renderer::HasGpuDevice(const std::string& devFolder) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* node : {"nvidiactl", "nvidia0", "dxg"}) {
+        if (fs::exists(fs::path(devFolder) / node, ec)) return true;
+    }
+    for (fs::directory_iterator it(fs::path(devFolder) / "dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    (void)devFolder;
+    return true;
+#endif
+}
+
 uint64_t Renderer::frameCount() const {
     return impl_->frames;
 }
@@ -411,7 +532,7 @@ void Renderer::OnResize(int width, int height) {
         // The drawable may be larger than the window on high-density screens.
         int w = width, h = height;
         SDL_GetRendererOutputSize(m.sdl, &w, &h);
-        if (w != m.width || h != m.height || !m.frame) m.CreateFrameTexture(w, h);
+        if (w != m.width || h != m.height || (!m.frame && !m.direct)) m.CreateFrameTexture(w, h);
         return;
     }
     if (width == m.width && height == m.height) return;
@@ -522,7 +643,13 @@ void Renderer::RenderFrame() {
 
 void Renderer::Repaint() {
     Impl& m = *impl_;
-    if (!m.ok() || !m.window || !m.frame || m.inFrame) return;
+    if (!m.ok() || !m.window || m.inFrame) return;
+    if (m.direct) {
+        // The window's surface still holds the frame.
+        SDL_RenderPresent(m.sdl);
+        return;
+    }
+    if (!m.frame) return;
     SDL_SetRenderTarget(m.sdl, nullptr);
     SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
     SDL_RenderPresent(m.sdl);
@@ -582,7 +709,7 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, const std::array<Vec2, 4>&
     const float v0 = 1.0f - uvMin.y, v1 = 1.0f - uvMax.y;
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{uvMin.x, v0}, SDL_FPoint{uvMin.x, v1},
                                        SDL_FPoint{uvMax.x, v1}, SDL_FPoint{uvMax.x, v0}};
-    m.TexturedQuad(tex->texture, tex->width, tex->height, corners, uv, tint);
+    m.TexturedQuad(tex->texture, tex->width, tex->height, corners, uv, tint, tex);
 }
 
 void Renderer::DrawPolyline(const std::vector<Vec2>& points, float widthPx, Color color) {
@@ -620,7 +747,8 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
     m.MixValue(toScreen(Vec2{0, 1}));
     if (m.hashOnly) return;
     if (!m.ok()) return;
-    if (m.surface) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
+    SDL_Surface* pixels = m.PixelTarget();
+    if (pixels) SDL_RenderFlush(m.sdl);  // what SDL queued lands before we write pixels
     for (auto& [key, tile] : layer.tiles()) {
         if (!tile.surface) continue;
         const std::array<Vec2, 4> world = layer.TileCorners(tile.tx, tile.ty);
@@ -628,8 +756,8 @@ void Renderer::DrawTileLayer(TileLayer& layer, const std::function<Vec2(Vec2)>& 
         for (size_t i = 0; i < 4; ++i) screen[i] = toScreen(world[i]);
         if (m.Cull(screen.data(), 4)) continue;
         ++m.drawn;
-        if (m.surface) {
-            TileCompositor::Composite(m.surface, tile.surface, screen, m.height);
+        if (pixels) {
+            TileCompositor::Composite(pixels, tile.surface, screen, m.height);
             continue;
         }
         // A window's renderer draws the tile as a texture of its own.
@@ -692,35 +820,15 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     m.MixValue(style.rtl);
     m.MixValue(style.autoSize);
     m.MixValue(style.minPixelSize);
+    m.MixValue(style.fitInk);
     if (m.hashOnly) return;
     if (!m.ok() || utf8.empty() || color.a <= 0) return;
-    // The box's own axes: x along its top edge, y down its left edge, so a rotated box turns
-    // its text with it.
-    const Vec2 topLeft = box[1];
-    const Vec2 alongTop = box[2] - box[1];
-    const Vec2 downLeft = box[0] - box[1];
-    const float boxW = alongTop.Length();
-    const float boxH = downLeft.Length();
-    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0;
-    FontSpec face = font;
-    face.pixelSize = m.texts->FitPixelSize(utf8, font, boxW, boxH, style);
-    const TextCache::Texture* tex = m.texts->Acquire(utf8, face, wrapWidth, style.align, style.rtl);
+    const Impl::PlacedText placed = m.PlaceText(utf8, font, box, style);
+    const TextCache::Texture* tex = placed.texture;
     if (!tex) return;
-
+    const Vec2 topLeft = placed.topLeft, ux = placed.ux, uy = placed.uy;
+    const float boxW = placed.boxW, boxH = placed.boxH, offX = placed.offX, offY = placed.offY;
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-    float offX = 0, offY = 0;
-    if (style.align == TextAlign::Center) offX = (boxW - tw) * 0.5f;
-    if (style.align == TextAlign::Right) offX = boxW - tw;
-    if (style.valign == TextVAlign::Middle) offY = (boxH - th) * 0.5f;
-    if (style.valign == TextVAlign::Bottom) offY = boxH - th;
-    const Vec2 ux = boxW > 0 ? alongTop / boxW : Vec2{1, 0};
-    const Vec2 uy = boxH > 0 ? downLeft / boxH : Vec2{0, -1};
-    const bool upright = std::abs(ux.x - 1) < kAxisEpsilon && std::abs(uy.y + 1) < kAxisEpsilon;
-    if (upright) {
-        // Glyphs are crisp only on whole pixels.
-        offX = std::round(topLeft.x + offX) - topLeft.x;
-        offY = topLeft.y - std::round(topLeft.y - offY);
-    }
     // What lies outside the box is cut off (the texture part inside it is drawn).
     const float x0 = std::max(offX, 0.0f), x1 = std::min(offX + tw, std::max(boxW, 0.0f));
     const float y0 = std::max(offY, 0.0f), y1 = std::min(offY + th, std::max(boxH, 0.0f));
@@ -735,6 +843,24 @@ void Renderer::DrawText(const std::string& utf8, const FontSpec& font, Color col
     const std::array<SDL_FPoint, 4> uv{SDL_FPoint{u0, v1}, SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0},
                                        SDL_FPoint{u1, v1}};
     m.TexturedQuad(tex->texture, tex->width, tex->height, quad, uv, color);
+}
+
+Renderer::ScreenBox Renderer::TextInkRect(const std::string& utf8, const FontSpec& font,
+                                          const std::array<Vec2, 4>& box, const TextStyle& style) {
+    Impl& m = *impl_;
+    if (!m.ok() || utf8.empty()) return {};
+    const Impl::PlacedText placed = m.PlaceText(utf8, font, box, style);
+    const TextCache::Texture* tex = placed.texture;
+    if (!tex || tex->ink.empty()) return {};
+    // Only the part inside the box is drawn.
+    const float x0 = std::max(placed.offX + static_cast<float>(tex->ink.x0), 0.0f);
+    const float x1 = std::min(placed.offX + static_cast<float>(tex->ink.x1), placed.boxW);
+    const float y0 = std::max(placed.offY + static_cast<float>(tex->ink.y0), 0.0f);
+    const float y1 = std::min(placed.offY + static_cast<float>(tex->ink.y1), placed.boxH);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const Vec2 a = placed.topLeft + placed.ux * x0 + placed.uy * y0;
+    const Vec2 b = placed.topLeft + placed.ux * x1 + placed.uy * y1;
+    return ScreenBox{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 
 int Renderer::FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
@@ -763,7 +889,7 @@ TextLayout Renderer::LayoutText(const std::string& utf8, const FontSpec& font, c
     const int wrap =
         style.wrap && wrapWidthPx > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidthPx))) : 0;
     if (!m.ok()) return TextLayout{};
-    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl);
+    return m.texts->Layout(utf8, font, wrap, style.align, style.rtl, style.maxLineAdvance(font.pixelSize));
 }
 
 void Renderer::DrawPixels(const PixelImage& image, const std::array<Vec2, 4>& corners) {
@@ -909,6 +1035,8 @@ Renderer::Stats Renderer::stats() const {
         s.spriteTextures = m.sprites->textureCount();
         s.spriteTextureBytes = m.sprites->textureBytes();
         s.spriteRasterisations = m.sprites->rasterisations();
+        s.stretchedCopyBytes = m.sprites->stretchedCopyBytes();
+        s.spriteDiskLoads = m.sprites->diskLoads();
     }
     if (m.texts) {
         s.textTextures = m.texts->textureCount();

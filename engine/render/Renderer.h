@@ -42,8 +42,11 @@ public:
         std::string title = "Driving School";
         bool resizable = true;
         bool vsync = true;                     // real window only
+        std::string deviceFolder = "/dev";     // where graphics devices are looked for (HasGpuDevice)
         size_t spriteCacheBytes = 192u << 20;  // rasterised sprites kept for reuse
         size_t textCacheBytes = 48u << 20;     // rendered texts kept for reuse
+        // Where rasterised sprites are kept between runs (SpriteDiskCache); empty keeps none.
+        std::string spriteDiskCacheDir;
     };
 
     // What the last frame drew and what the caches hold, for tests and benchmarks.
@@ -54,6 +57,9 @@ public:
         size_t spriteTextures = 0;
         size_t spriteTextureBytes = 0;
         uint64_t spriteRasterisations = 0;
+        uint64_t spriteDiskLoads = 0;  // of those, read back from the disk cache
+        // Sprites stretched once to the size they are drawn at, kept for the frames after.
+        size_t stretchedCopyBytes = 0;
         size_t textTextures = 0;
         size_t textTextureBytes = 0;
         uint64_t textRenders = 0;
@@ -79,6 +85,9 @@ public:
     std::string backendName() const;
     // Whether a GL renderer string names a rasteriser that runs on the CPU.
     static bool IsCpuRasteriser(const std::string& glRenderer);
+    // Whether the device folder (/dev) holds a graphics device a GPU driver could draw with
+    // (a DRM node, an NVIDIA or a WSL one). Always true where that cannot be told this way.
+    static bool HasGpuDevice(const std::string& devFolder);
 
     // A pass is called once per rendered frame, in the order added. The id removes it.
     int AddPass(int order, std::function<void(Renderer&)> pass);
@@ -123,6 +132,15 @@ public:
                   const TextStyle& style);
     // Size in pixels of the text block DrawText would draw; wrapWidthPx <= 0 splits on '\n' only.
     Vec2 MeasureText(const std::string& utf8, const FontSpec& font, float wrapWidthPx = 0, bool rtl = false);
+    // Where DrawText with this style puts the text's letters on the screen: the box around their
+    // ink, cut at the box's edges as the drawing is; empty when nothing is drawn.
+    struct ScreenBox {
+        Vec2 min;
+        Vec2 max;
+        bool empty() const { return max.x <= min.x || max.y <= min.y; }
+    };
+    ScreenBox TextInkRect(const std::string& utf8, const FontSpec& font, const std::array<Vec2, 4>& box,
+                          const TextStyle& style);
     // The pixel size DrawText with this style uses in a box of boxW x boxH: font.pixelSize when
     // the text fits, smaller when autoSize had to shrink it.
     int FittedPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,

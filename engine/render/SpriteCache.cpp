@@ -13,6 +13,7 @@
 #include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
+#include "engine/render/SpriteDiskCache.h"
 
 namespace engine {
 namespace {
@@ -25,7 +26,97 @@ std::string Shown(float v) {
     return out.str();
 }
 
+// Whether every pixel of a 32-bit picture with an alpha channel is fully opaque.
+bool IsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4) return false;
+    if (f->Amask == 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 }  // namespace
+
+SpriteCache::Copies::~Copies() {
+    while (!list.empty()) Drop(list.size() - 1);
+}
+
+void SpriteCache::Copies::Drop(size_t i) {
+    if (list[i].texture) *bytes -= static_cast<size_t>(list[i].w) * static_cast<size_t>(list[i].h) * kBytesPerPixel;
+    list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+}
+
+SDL_Texture* SpriteCache::StretchedCopy(const Texture& texture, Rect src, int w, int h, uint64_t frame) {
+    Copies* copies = texture.copies;
+    if (!copies || !renderer_ || w <= 0 || h <= 0 || w > maxTexturePx_ || h > maxTexturePx_) return nullptr;
+    Copies::Copy* found = nullptr;
+    for (size_t i = copies->list.size(); i-- > 0;) {
+        Copies::Copy& c = copies->list[i];
+        if (c.src == src && c.w == w && c.h == h) {
+            found = &c;
+        } else if (frame > c.lastFrame + kCopyIdleFrames) {
+            copies->Drop(i);
+            found = nullptr;  // the list moved: look again below
+        }
+    }
+    if (!found) {
+        for (Copies::Copy& c : copies->list)
+            if (c.src == src && c.w == w && c.h == h) found = &c;
+    }
+    if (!found) {
+        // A sprite shown at many sizes in turn (zooming) keeps only its latest few.
+        constexpr size_t kMaxSizesPerSprite = 8;
+        if (copies->list.size() >= kMaxSizesPerSprite) copies->Drop(0);
+        copies->list.push_back(Copies::Copy{src, w, h, frame, nullptr});
+        return nullptr;
+    }
+    const uint64_t seen = found->lastFrame;
+    found->lastFrame = frame;
+    if (found->texture) return found->texture.get();
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * kBytesPerPixel;
+    if (seen == frame || copyBytes_ + bytes > kCopyBudgetBytes) return nullptr;
+
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // Stretched as it is, with no blending or tint: those apply when the copy is drawn.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture.texture, &blend);
+    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture.texture, &a);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.texture, 255);
+    const SDL_Rect from{src.x, src.y, src.w, src.h};
+    const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, texture.texture, &from, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(texture.texture, blend);
+    SDL_SetTextureColorMod(texture.texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture.texture, a);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, blend);
+    found->texture.reset(copy);
+    copyBytes_ += bytes;
+    return copy;
+}
 
 void SpriteCache::TextureDeleter::operator()(SDL_Texture* t) const {
     if (t) SDL_DestroyTexture(t);
@@ -165,9 +256,17 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
             return nullptr;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-    SDL_Surface* surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
-    SDL_RWclose(rw);
+    // A picture rasterised by an earlier run at this height is read back instead.
+    SDL_Surface* surface = source.svg && disk_ ? disk_->Load(source.bytes, key.bucket) : nullptr;
+    if (surface) {
+        ++diskLoads_;
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        surface = source.svg ? IMG_LoadSizedSVG_RW(rw, 0, key.bucket) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (surface && source.svg && disk_ && surface->h == key.bucket && surface->w <= maxTexturePx_)
+            disk_->Store(source.bytes, key.bucket, surface);
+    }
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface) SDL_FreeSurface(surface);
         MarkBroken(sprite, source, std::string("cannot be decoded: ") + SDL_GetError());
@@ -185,6 +284,7 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
                        std::to_string(maxTexturePx_) + " a sprite may be");
         return nullptr;
     }
+    const bool opaque = IsOpaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
@@ -197,7 +297,9 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Owned owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h}};
+    Owned owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), std::make_unique<Copies>(&copyBytes_),
+                Texture{texture, w, h, opaque, nullptr}};
+    owned.view.copies = owned.copies.get();
     Owned& stored = textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel);
     return &stored.view;
 }

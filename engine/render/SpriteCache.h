@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/render/LruCache.h"
@@ -16,6 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 class DataFolder;
+class SpriteDiskCache;
 
 // Sprite textures for one SDL renderer. An SVG is rasterised at the size it is drawn, rounded up
 // to a bucket so that a sprite drawn at a steady size is rasterised once and a sprite that grows
@@ -27,10 +29,18 @@ public:
     // A sprite file is a few kilobytes; an image of this size is not one of ours.
     static constexpr size_t kMaxFileBytes = 16u << 20;
 
+    struct Copies;
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        // Every pixel fully opaque: drawn untinted it needs no blending.
+        bool opaque = false;
+        Copies* copies = nullptr;  // stretched copies of it (StretchedCopy), gone with it
+    };
+    struct Rect {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const Rect&) const = default;
     };
 
     SpriteCache(SDL_Renderer* renderer, const DataFolder* data, size_t budgetBytes);
@@ -41,10 +51,21 @@ public:
     // A texture at least drawWidthPx x drawHeightPx of the whole image, or null for a broken file.
     const Texture* Acquire(const Sprite& sprite, float drawWidthPx, float drawHeightPx);
 
+    // The part `src` of `texture` stretched to exactly w x h the way SDL's software renderer
+    // stretches a copy (linear, into a picture of that size, then copied 1:1), for a renderer
+    // that would otherwise stretch it anew on every draw: the same pixels, once. Null (draw it
+    // stretched) the first frame it is asked for at a size, since a size that changes every
+    // frame is not worth keeping, and when the copies' budget is spent. `frame` is the
+    // renderer's frame count; copies not drawn for a while are let go.
+    SDL_Texture* StretchedCopy(const Texture& texture, Rect src, int w, int h, uint64_t frame);
+    size_t stretchedCopyBytes() const { return copyBytes_; }
+
     // Frees every texture (they belong to the SDL renderer and must go before it does); the file
     // contents stay, so a new renderer can rasterise again without reading the disk.
     void ReleaseTextures();
     void SetRenderer(SDL_Renderer* renderer);
+    // Where rasterised SVGs are kept between runs; null keeps none.
+    void SetDiskCache(const SpriteDiskCache* cache) { disk_ = cache; }
 
     // Raster height for a wanted height: at most about one eighth larger, a multiple of 16,
     // never above maxPx.
@@ -53,6 +74,8 @@ public:
     size_t textureCount() const { return textures_.size(); }
     size_t textureBytes() const { return textures_.cost(); }
     uint64_t rasterisations() const { return rasterisations_; }
+    // Of those, pictures read back from the disk cache instead of rasterised.
+    uint64_t diskLoads() const { return diskLoads_; }
 
 private:
     struct Source {
@@ -79,6 +102,7 @@ private:
     };
     struct Owned {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        std::unique_ptr<Copies> copies;
         Texture view;
     };
 
@@ -92,6 +116,28 @@ private:
     std::unordered_map<std::string, Source> sources_;
     LruCache<Key, Owned, KeyHash> textures_;
     uint64_t rasterisations_ = 0;
+    size_t copyBytes_ = 0;
+    const SpriteDiskCache* disk_ = nullptr;
+    uint64_t diskLoads_ = 0;
+
+public:
+    static constexpr size_t kCopyBudgetBytes = 64u << 20;
+    static constexpr uint64_t kCopyIdleFrames = 300;
+    struct Copies {
+        struct Copy {
+            Rect src;
+            int w = 0, h = 0;
+            uint64_t lastFrame = 0;
+            std::unique_ptr<SDL_Texture, TextureDeleter> texture;  // null: seen once, not made
+        };
+        explicit Copies(size_t* bytes) : bytes(bytes) {}
+        ~Copies();
+        Copies(const Copies&) = delete;
+        Copies& operator=(const Copies&) = delete;
+        void Drop(size_t i);
+        std::vector<Copy> list;
+        size_t* bytes;
+    };
 };
 
 }  // namespace engine

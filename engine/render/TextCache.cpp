@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/AssetPacks.h"
 #include "engine/render/AssetWarnings.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ size_t TextCache::TextKeyHash::operator()(const TextKey& k) const {
     h = Combine(h, HashFont(k.font));
     h = Combine(h, static_cast<size_t>(k.wrapWidthPx));
     h = Combine(h, static_cast<size_t>(k.align));
+    h = Combine(h, static_cast<size_t>(k.maxLineAdvancePx));
     return Combine(h, k.rtl ? 1 : 0);
 }
 
@@ -40,7 +42,7 @@ size_t TextCache::FitKeyHash::operator()(const FitKey& k) const {
     h = Combine(h, static_cast<size_t>(k.boxH));
     h = Combine(h, static_cast<size_t>(k.style.align) | static_cast<size_t>(k.style.valign) << 2 |
                        static_cast<size_t>(k.style.wrap) << 4 | static_cast<size_t>(k.style.rtl) << 5 |
-                       static_cast<size_t>(k.style.autoSize) << 6);
+                       static_cast<size_t>(k.style.autoSize) << 6 | static_cast<size_t>(k.style.fitInk) << 7);
     return Combine(h, static_cast<size_t>(k.style.minPixelSize));
 }
 
@@ -66,19 +68,32 @@ void TextCache::SetRenderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
 }
 
+void TextCache::ForgetIfPacksLanded() {
+    // A font that arrived with a pack may be one that failed to open before, and every text drawn
+    // in its stead was drawn with the default font.
+    const uint64_t landed = AssetPacks::Current().landedCount();
+    if (landed == packsSeen_) return;
+    packsSeen_ = landed;
+    Release();
+}
+
 TextLayout TextCache::Layout(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                             bool rtl) {
-    return TextLayout::Build(utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl, fonts_);
+                             bool rtl, int maxLineAdvancePx) {
+    ForgetIfPacksLanded();
+    return TextLayout::Build(utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl, fonts_,
+                             std::max(0, maxLineAdvancePx));
 }
 
 const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const FontSpec& font, int wrapWidthPx,
-                                             TextAlign align, bool rtl) {
+                                             TextAlign align, bool rtl, int maxLineAdvancePx) {
+    ForgetIfPacksLanded();
     if (utf8.empty() || !renderer_ || !fonts_.ready()) return nullptr;
-    TextKey key{utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl};
+    TextKey key{utf8, font, wrapWidthPx > 0 ? wrapWidthPx : 0, align, rtl, std::max(0, maxLineAdvancePx)};
     if (OwnedTexture* hit = textures_.Find(key)) return hit->view.texture ? &hit->view : nullptr;
 
     if (!fonts_.Get(font)) return nullptr;
-    const TextLayout layout = TextLayout::Build(utf8, font, key.wrapWidthPx, align, rtl, fonts_);
+    const TextLayout layout =
+        TextLayout::Build(utf8, font, key.wrapWidthPx, align, rtl, fonts_, key.maxLineAdvancePx);
     SDL_Surface* surface = layout.Render(fonts_);
     if (!surface) {
         // Only blanks: nothing to draw, and nothing to lay out again next frame.
@@ -88,18 +103,20 @@ const TextCache::Texture* TextCache::Acquire(const std::string& utf8, const Font
     ++renders_;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     const int w = surface->w, h = surface->h;
+    const TextLayout::InkBox ink = TextLayout::InkOf(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         AssetWarnings::WarnOnce("#texttexture", std::string("no texture for text: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    OwnedTexture owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h}};
+    OwnedTexture owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), Texture{texture, w, h, ink}};
     return &textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel).view;
 }
 
 int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float boxW, float boxH,
                             const TextStyle& style) {
+    ForgetIfPacksLanded();
     const int full = font.pixelSize;
     if (!style.autoSize || utf8.empty() || full <= 1 || !fonts_.ready()) return full;
     FitKey key{utf8, font, static_cast<int>(std::floor(boxW)), static_cast<int>(std::floor(boxH)), style};
@@ -108,8 +125,10 @@ int TextCache::FitPixelSize(const std::string& utf8, const FontSpec& font, float
     auto fits = [&](int size) {
         FontSpec face = font;
         face.pixelSize = size;
-        const TextLayout layout = TextLayout::Build(utf8, face, wrapWidth, style.align, style.rtl, fonts_);
-        return layout.width() <= key.boxW && layout.height() <= key.boxH;
+        const TextLayout layout = TextLayout::Build(utf8, face, wrapWidth, style.align, style.rtl, fonts_,
+                                                    style.maxLineAdvance(size));
+        if (layout.width() > key.boxW) return false;
+        return (style.fitInk ? layout.Ink(fonts_).height() : layout.height()) <= key.boxH;
     };
     const int floorSize = std::clamp(style.minPixelSize, 1, full);
     int best = floorSize;

@@ -25,6 +25,7 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        TextLayout::InkBox ink;  // where the texture has letters
     };
 
     TextCache(SDL_Renderer* renderer, size_t budgetBytes);
@@ -33,12 +34,13 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // The text laid out in lines (split on '\n', and wrapped at wrapWidthPx when above 0), each line
-    // aligned within the widest; null for empty text or when no font can be opened.
+    // aligned within the widest, at most maxLineAdvancePx apart when above 0 (TextLayout::Build);
+    // null for empty text or when no font can be opened.
     const Texture* Acquire(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                           bool rtl);
+                           bool rtl, int maxLineAdvancePx = 0);
     // The layout Acquire would draw, without drawing it.
     TextLayout Layout(const std::string& utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                      bool rtl);
+                      bool rtl, int maxLineAdvancePx = 0);
 
     // The largest pixel size, at most font.pixelSize and (with autoSize) at least
     // style.minPixelSize, at which the text fits boxW x boxH; remembered per text and box.
@@ -61,6 +63,7 @@ private:
         int wrapWidthPx = 0;
         TextAlign align = TextAlign::Left;
         bool rtl = false;
+        int maxLineAdvancePx = 0;
         bool operator==(const TextKey&) const = default;
     };
     struct TextKeyHash {
@@ -85,7 +88,10 @@ private:
         Texture view;
     };
 
+    void ForgetIfPacksLanded();
+
     SDL_Renderer* renderer_;
+    uint64_t packsSeen_ = 0;
     FontStore fonts_;
     LruCache<TextKey, OwnedTexture, TextKeyHash> textures_;
     std::unordered_map<FitKey, int, FitKeyHash> fits_;

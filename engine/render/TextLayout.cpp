@@ -335,7 +335,7 @@ private:
 }  // namespace
 
 TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                             bool rtl, FontStore& fonts) {
+                             bool rtl, FontStore& fonts, int maxLineAdvancePx) {
     TextLayout layout;
     std::u32string text = DecodeUtf8(utf8.substr(0, std::min(utf8.size(), kMaxTextBytes)));
     if (utf8.size() > kMaxTextBytes) {
@@ -360,8 +360,14 @@ TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wr
         ParagraphLayout para(paragraph, start, font, rtl, fonts);
         for (const auto& [a, b] : para.BreakLines(wrapWidthPx)) {
             Line line = para.Lay(a, b, primary);
-            line.y = layout.height_;
-            layout.height_ += line.height;
+            if (!layout.lines_.empty()) {
+                // Lines may stand closer than their boxes; the block still holds each box whole.
+                const Line& before = layout.lines_.back();
+                const int advance =
+                    maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
+                line.y = before.y + advance;
+            }
+            layout.height_ = std::max(layout.height_, line.y + line.height);
             layout.width_ = std::max(layout.width_, line.width);
             layout.lines_.push_back(std::move(line));
         }
@@ -469,6 +475,32 @@ SDL_Surface* TextLayout::Render(FontStore& fonts) const {
         return nullptr;
     }
     return out;
+}
+
+TextLayout::InkBox TextLayout::InkOf(const SDL_Surface* surface) {
+    InkBox ink;
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return ink;
+    int x0 = surface->w, y0 = surface->h, x1 = 0, y1 = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if (!(row[x] >> 24)) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    if (x1 > x0 && y1 > y0) ink = InkBox{x0, y0, x1, y1};
+    return ink;
+}
+
+TextLayout::InkBox TextLayout::Ink(FontStore& fonts) const {
+    SDL_Surface* surface = Render(fonts);
+    const InkBox ink = InkOf(surface);
+    if (surface) SDL_FreeSurface(surface);
+    return ink;
 }
 
 }  // namespace engine

@@ -22,6 +22,16 @@ class FontStore;
 // font of their script.
 class TextLayout {
 public:
+    // Where a drawn text has ink: columns x0..x1 and rows y0..y1 of the block (ends excluded).
+    struct InkBox {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        int width() const { return x1 - x0; }
+        int height() const { return y1 - y0; }
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
     struct Run {
         std::string utf8;  // the run's characters in reading (logical) order
         size_t start = 0;  // code point offsets into the whole text
@@ -44,13 +54,18 @@ public:
 
     // Lays the text out. wrapWidthPx > 0 breaks lines to that width (between words; between
     // characters where a script has no spaces); rtl makes every paragraph right to left, otherwise
-    // each takes the direction of its first strong letter.
+    // each takes the direction of its first strong letter. maxLineAdvancePx > 0 sets lines at
+    // most that far apart (top to top) where the font's line boxes are taller.
     static TextLayout Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
-                            bool rtl, FontStore& fonts);
+                            bool rtl, FontStore& fonts, int maxLineAdvancePx = 0);
 
     // White text on a transparent surface of width() x height() (at most 16384 px each way),
     // alpha as coverage; null when there is nothing to draw. The caller frees it.
     SDL_Surface* Render(FontStore& fonts) const;
+    // The ink of the text as Render draws it; empty when nothing is drawn.
+    InkBox Ink(FontStore& fonts) const;
+    // The ink of a surface that Render made (any coverage counts).
+    static InkBox InkOf(const SDL_Surface* surface);
 
     const std::vector<Line>& lines() const { return lines_; }
     int width() const { return width_; }

@@ -30,6 +30,16 @@ struct TextStyle {
     // Shrinks the font, down to minPixelSize, until the text fits the box.
     bool autoSize = false;
     int minPixelSize = 10;
+    // Fits and places the letters as drawn rather than the font's line boxes: a face whose lines
+    // leave room for marks stacked far above and below (Arabic) then keeps its size in a short
+    // box, its letters centred in it, and its lines stand no further apart than
+    // 1.6 times the size. Only empty rows of the line boxes are cut off.
+    bool fitInk = false;
+    static constexpr int kInkLineSpacingPercent = 160;
+    // How far apart lines may stand at this size; 0 for the font's own spacing.
+    int maxLineAdvance(int pixelSize) const {
+        return fitInk ? (pixelSize * kInkLineSpacingPercent + 50) / 100 : 0;
+    }
     bool operator==(const TextStyle&) const = default;
 };
 

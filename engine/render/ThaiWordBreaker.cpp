@@ -3,8 +3,11 @@
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
+#include "engine/platform/AssetPacks.h"
 #include "engine/render/AssetWarnings.h"
 
 namespace engine {
@@ -16,15 +19,30 @@ struct BreakerDeleter {
     }
 };
 
+// The installed dictionary; a web page gets it with the Thai pack, where the browser's file
+// system has it (libthai's own default there is the folder it was built in).
+const char* DictionaryPath() {
+#ifdef __EMSCRIPTEN__
+    return "/usr/share/libthai/thbrk.tri";
+#else
+    return nullptr;
+#endif
+}
+
 ThBrk* Breaker() {
-    // The dictionary is loaded once, the first time a Thai text is laid out.
-    static const std::unique_ptr<ThBrk, BreakerDeleter> breaker = [] {
-        ThBrk* b = th_brk_new(nullptr);
-        if (!b)
-            AssetWarnings::WarnOnce("#thaidict",
-                                    "no Thai word dictionary: Thai lines break between syllables");
-        return std::unique_ptr<ThBrk, BreakerDeleter>(b);
-    }();
+    // The dictionary is loaded the first time a Thai text is laid out. Where it comes later, in a
+    // pack, a missing one is looked for again once a pack has landed.
+    static std::mutex mutex;
+    static std::unique_ptr<ThBrk, BreakerDeleter> breaker;
+    static uint64_t triedAt = ~uint64_t{0};
+    std::lock_guard lock(mutex);
+    if (breaker) return breaker.get();
+    const uint64_t landed = AssetPacks::Current().landedCount();
+    if (landed == triedAt) return nullptr;
+    triedAt = landed;
+    breaker.reset(th_brk_new(DictionaryPath()));
+    if (!breaker)
+        AssetWarnings::WarnOnce("#thaidict", "no Thai word dictionary: Thai lines break between syllables");
     return breaker.get();
 }
 

@@ -35,6 +35,7 @@ TextStyle TextLabel::Style() const {
     style.rtl = rtl;
     style.autoSize = autoSize;
     style.minPixelSize = minFontSize;
+    style.fitInk = fitInk;
     return style;
 }
 

@@ -28,6 +28,8 @@ public:
     bool rtl = false;
     bool autoSize = false;
     int minFontSize = 10;
+    // Fits the letters as drawn, not the font's line boxes, into the box (see TextStyle).
+    bool fitInk = false;
     bool raycastTarget = false;
 
     // Gives the object a RectTransform if it has none.

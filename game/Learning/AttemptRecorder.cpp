@@ -15,6 +15,11 @@
 namespace game {
 
 void AttemptRecorder::Start() {
+    if (endedBefore) {
+        lastEnded_ = std::move(endedBefore);
+        endedBefore.reset();
+        return;
+    }
     BeginAttempt();
 }
 
@@ -78,6 +83,8 @@ void AttemptRecorder::OnCollisionEnter2D(const engine::Collision2D& collision) {
     record_->crash = {record_->durationSec, {t.position().x, t.position().y}, lastHeading_};
     const std::optional<ObstacleKind> kind = Obstacle::KindOf(collision.collider);
     record_->hitWhat = kind ? Course::KindName(*kind) : "";
+    record_->contactPoint = collision.point;
+    record_->hasContactPoint = true;
     End(DriveRecord::Outcome::Crashed);
 }
 

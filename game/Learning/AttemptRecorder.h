@@ -16,6 +16,9 @@ class AttemptRecorder : public engine::Component {
 public:
     // False for the autopilot's drives: they are kept for watching but never counted.
     bool countsForProgress = true;
+    // An attempt that ended before this scene was loaded again (its game-over panel, back from
+    // the replay): on start it is the last ended one, and no new attempt begins until a replay.
+    std::shared_ptr<const DriveRecord> endedBefore;
 
     // A new attempt at the current stage: at the stage's start and at each replay.
     void BeginAttempt();

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Learning/AttemptRecorder.h"
 #include "game/Learning/DriveRecord.h"
@@ -42,6 +43,17 @@ void WatchDrive::ClickWatchDrive() {
     if (!archive || !recorder || !recorder->lastEnded()) return;
     archive->toWatch = recorder->lastEnded();
     archive->returnScene = "PlayCar";
+    DriveArchive::PanelReturn back;
+    back.record = recorder->lastEnded();
+    if (carTransform) {
+        back.carPosition = carTransform->position();
+        back.carRotation = carTransform->rotation();
+    }
+    if (cameraTransform) {
+        back.cameraPosition = cameraTransform->position();
+        back.cameraRotation = cameraTransform->rotation();
+    }
+    archive->backToPanel = std::move(back);
     sceneObject().scene().manager().LoadScene("DriveReplay");
 }
 

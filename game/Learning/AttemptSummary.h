@@ -7,6 +7,7 @@
 namespace engine {
 class SceneObject;
 class TextLabel;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -28,11 +29,13 @@ public:
     void OnEnable() override;
 };
 
-// The game-over panel's button that opens the replay of the attempt just ended; afterwards the
-// replay comes back to the driving scene for another try.
+// The game-over panel's button that opens the replay of the attempt just ended; the replay's
+// back comes to this panel again, with the car and the view as they are now.
 class WatchDrive : public engine::Component {
 public:
     AttemptRecorder* recorder = nullptr;
+    engine::Transform* carTransform = nullptr;
+    engine::Transform* cameraTransform = nullptr;
 
     void ClickWatchDrive();
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct DriveRecord {
     // Only for a crash: where and when, and what the car hit.
     DrivePose crash;
     std::string hitWhat;
+    // Where the car's outline met the obstacle, in world units.
+    engine::Vec2 contactPoint;
+    bool hasContactPoint = false;
 
     void Add(const DriveSample& sample);
     // The pose at `timeSec`, between the two samples around it; the first or last outside them.
@@ -71,6 +75,17 @@ public:
     // Which drive the replay screen shows, and where it goes back to.
     std::shared_ptr<const DriveRecord> toWatch;
     std::string returnScene = "SelectStage";
+    // Set when the replay was opened from the game-over panel: the driving scene, loaded again,
+    // shows that panel for the same ended attempt, with the car and the view as they were,
+    // instead of starting a new one. Taken (and cleared) by the driving scene.
+    struct PanelReturn {
+        std::shared_ptr<const DriveRecord> record;
+        engine::Vec3 carPosition;
+        float carRotation = 0;
+        engine::Vec3 cameraPosition;
+        float cameraRotation = 0;
+    };
+    std::optional<PanelReturn> backToPanel;
 
 private:
     std::map<std::string, std::shared_ptr<const DriveRecord>> last_;

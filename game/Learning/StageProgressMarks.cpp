@@ -54,6 +54,7 @@ void StageProgressMarks::ClickWatchLastDrive() {
     if (!archive || !archive->LastOf(lastStage_)) return;
     archive->toWatch = archive->LastOf(lastStage_);
     archive->returnScene = "SelectStage";
+    archive->backToPanel.reset();
     sceneObject().scene().manager().LoadScene("DriveReplay");
 }
 

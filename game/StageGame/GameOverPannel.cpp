@@ -7,6 +7,7 @@
 #include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/StageGame/CarMotion/CarMove.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void GameOverPannel::Awake() {
 }
 
 void GameOverPannel::OnEnable() {
+    leaving_ = false;
     // The crash effect goes too: a banner that loaded early cuts its growth short.
     crashEffetObject->SetActive(false);
     steeringWheelObject->SetActive(false);
@@ -25,6 +27,13 @@ void GameOverPannel::OnEnable() {
     gearObject->SetActive(false);
     homeButtonObject->SetActive(false);
     StartTask(FadeOutMainAudio());
+}
+
+void GameOverPannel::ClickGoLessons() {
+    // A second click during the sound fade would count the ad twice.
+    if (leaving_ || !carMove) return;
+    leaving_ = true;
+    carMove->PerformBackPage();
 }
 
 engine::FrameTask GameOverPannel::FadeOutMainAudio() {

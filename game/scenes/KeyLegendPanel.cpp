@@ -1,5 +1,6 @@
 #include "game/scenes/KeyLegendPanel.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/ui/Canvas.h"
@@ -14,7 +15,7 @@
 
 namespace game {
 
-void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
+engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
     const float k = engine::Canvas::ScreenSize().y / 1080.0f;
     // On the pedals' side, above them and below the countdown: clear of the lever, the home
     // button, the pop-up arrow at the top and the hold countdown, whichever side the wheel is on.
@@ -38,14 +39,21 @@ void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
     titleLabel.rtl = GameTextRightToLeft("keys_title");
     titleLabel.alignment = start;
 
-    std::string lines;
     bool bodyRtl = rtl;
-    for (const char* key :
-         {"keys_accelerator", "keys_brake", "keys_steering", "keys_gear", "keys_back", "keys_toggle"}) {
-        if (!lines.empty()) lines += '\n';
-        lines += GameText(key);
-        bodyRtl = bodyRtl && GameTextRightToLeft(key);
-    }
+    auto list = [&bodyRtl](std::initializer_list<const char*> keys) {
+        std::string lines;
+        for (const char* key : keys) {
+            if (!lines.empty()) lines += '\n';
+            lines += GameText(key);
+            bodyRtl = bodyRtl && GameTextRightToLeft(key);
+        }
+        return lines;
+    };
+    const std::string lines =
+        list({"keys_accelerator", "keys_brake", "keys_steering", "keys_gear", "keys_back", "keys_toggle"});
+    // After a crash the car and its controls are off, and so is Escape: only the list's own key
+    // is left.
+    const std::string afterCrash = list({"keys_toggle"});
     engine::SceneObject& body =
         CreateUi(scene, "KeyLegendText", legend, {{0, 0}, {1, 1}, {0, -26 * k}, {-40 * k, -72 * k}});
     engine::TextLabel& bodyLabel = AddLabel(body, lines, static_cast<int>(24 * k));
@@ -57,7 +65,14 @@ void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
     bodyLabel.minFontSize = static_cast<int>(14 * k);
 
     engine::SceneObject& toggle = scene.CreateObject("KeyLegendToggle");
-    toggle.AddComponent<KeyLegend>().keyLegendObject = &legend;
+    auto& keys = toggle.AddComponent<KeyLegend>();
+    keys.keyLegendObject = &legend;
+    keys.keysLabel = &bodyLabel;
+    keys.drivingKeys = lines;
+    keys.afterCrashKeys = afterCrash;
+    keys.drivingSize = {720, 280};
+    keys.afterCrashSize = {720, 130};
+    return legend;
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@ namespace game {
 
 // The desktop key list of the driving screen ("KeyLegend", with its component on a
 // "KeyLegendToggle" object that stays active), in the player's language, laid out for the
-// 1080-line reference screen and scaled to this one.
-void AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas);
+// 1080-line reference screen and scaled to this one. After a crash it lists only the keys that
+// still work. Gives the list's own object.
+engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/StageGame/CarMotion/KeyboardDriver.h"
 #include "game/StageGame/LoadSelectScene.h"
 #include "game/StageGame/StartSetUp.h"
+#include "game/StageGame/GameOverPlacement.h"
 #include "game/StageGame/TargetGuide.h"
 #include "game/scenes/KeyLegendPanel.h"
 #include "game/scenes/PlayCar/CarBuild.h"
@@ -88,7 +89,7 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = controls.brake;
     keyboard.gearObject = controls.gear;
     keyboard.pointerBreakAndGear = hints.pointerBreakAndGear;
-    AddKeyLegend(scene, canvas);
+    end.placement->avoidObjects.push_back(&AddKeyLegend(scene, canvas));
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");

@@ -21,6 +21,7 @@
 #include "game/scenes/DriveReplayScene.h"
 #include "game/scenes/MainMenuScene.h"
 #include "game/scenes/PlayCarScene.h"
+#include "game/scenes/PackWaitScene.h"
 #include "game/scenes/PlayVideoScene.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/SelectStageScene.h"
@@ -97,6 +98,7 @@ void RegisterScenes(engine::SceneManager& scenes, const SceneOptions& options) {
     scenes.Register("PlayCar", [options](engine::Scene& s) { BuildPlayCarScene(s, options); });
     scenes.Register("DriveReplay", BuildDriveReplayScene);
     scenes.Register("PlayVideo", BuildPlayVideoScene);
+    InstallPackGate(scenes);
 }
 
 }  // namespace game

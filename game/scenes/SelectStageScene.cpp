@@ -1,5 +1,6 @@
 #include "game/scenes/SelectStageScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ui/Canvas.h"
@@ -55,11 +56,37 @@ UiRect Mirrored(UiRect r, bool rtl) {
     return r;
 }
 
-// The smallest size the labels of a lesson button may shrink to: 14 px at 720 lines. The Arabic
-// face's lines are half as tall again as the others', and the one-line row along the button's
-// bottom has no room for them at that size: there it shrinks as far as it must.
+// The smallest size the labels of a lesson button may shrink to: 14 px at 720 lines.
 int TileMinSize(const MenuBuild& b) { return b.Px(21); }
-int BottomRowMinSize(const MenuBuild& b, bool rtl) { return rtl ? 11 : TileMinSize(b); }
+
+// The labels under the button's line are fitted by their letters: the Arabic face's line boxes
+// are twice its size, mostly room for marks these names never carry, and would leave no room
+// for two lines and the best time at a readable size.
+engine::TextLabel& TileText(engine::TextLabel& label, const MenuBuild& b) {
+    label.minFontSize = TileMinSize(b);
+    label.fitInk = true;
+    return label;
+}
+
+// A row of lessons across the screen, and its buttons' height in it.
+constexpr float kRowLeft = 0.015f, kRowRight = 0.74f, kRowHeight = 0.245f;
+constexpr float kButtonBottom = 0.07f, kButtonTop = 0.93f;
+
+// How wide a lesson button is, as a part of its row. Six must fit in the last row; rows with
+// fewer lessons give theirs the proportions of the button's picture, up to a quarter of the row,
+// so that long names take two lines at a readable size on a narrow screen too.
+float ButtonSlot(int lessons) {
+    constexpr float kLessonsSpan = 0.835f;
+    constexpr float kGap = 0.008f;
+    const float narrow = kLessonsSpan / 6;
+    if (lessons > 4) return narrow;
+    const engine::Vec2 screen = engine::Canvas::ScreenSize();
+    const float rowWidth = (kRowRight - kRowLeft) * screen.x;
+    const float buttonHeight = (kButtonTop - kButtonBottom) * kRowHeight * screen.y;
+    if (rowWidth <= 0) return narrow;
+    const float shaped = 1.25f * buttonHeight / rowWidth + kGap;
+    return std::clamp(shaped, narrow, kLessonsSpan / 4);
+}
 
 // A label showing one of the game's own texts, in the current language.
 engine::TextLabel& TextOf(MenuBuild& b, SceneObject& o, const std::string& key, float size,
@@ -116,35 +143,36 @@ void BuildSelectStageScene(engine::Scene& scene) {
     SceneObject* firstButton = nullptr;
     for (int g = 0; g < 3; ++g) {
         const float top = 0.82f - 0.265f * static_cast<float>(g);
-        const float bottom = top - 0.245f;
+        const float bottom = top - kRowHeight;
         SceneObject& group = CreateUi(scene, "LessonGroup" + std::to_string(g + 1), canvas,
-                                      Mirrored(MenuBuild::Span({0.015f, bottom}, {0.74f, top}), rtl));
+                                      Mirrored(MenuBuild::Span({kRowLeft, bottom}, {kRowRight, top}), rtl));
         AddImage(group, SpriteNamed("lesson_group")).raycastTarget = false;
         SceneObject& groupName =
             CreateUi(scene, "LessonGroupName", group,
                      Mirrored(MenuBuild::Span({0.012f, 0.08f}, {0.158f, 0.92f}), rtl));
         TextOf(b, groupName, "lesson_group_" + std::to_string(g + 1), 40, kAccent);
+        const float w = ButtonSlot(kGroupSizes[g]);
         for (int i = 0; i < kGroupSizes[g]; ++i) {
             const Lesson& lesson = kGroups[g][i];
             const std::string id = lesson.id;
-            const float w = 0.835f / 6;
             const float x0 = 0.162f + w * static_cast<float>(i);
             auto click = lesson.click;
-            SceneObject& button = b.Button("ClickStage" + id, group,
-                                           Mirrored(MenuBuild::Span({x0 + 0.004f, 0.07f}, {x0 + w - 0.004f, 0.93f}), rtl),
-                                           "stage_button", [&setup, click] { (setup.*click)(); });
+            SceneObject& button = b.Button(
+                "ClickStage" + id, group,
+                Mirrored(MenuBuild::Span({x0 + 0.004f, kButtonBottom}, {x0 + w - 0.004f, kButtonTop}), rtl),
+                "stage_button", [&setup, click] { (setup.*click)(); });
             std::string number = id;
             number[1] = '-';
             // Everything on the button stays inside its inner frame (0.065-0.935 across,
-            // 0.14-0.92 up): the number above the drawn line, the name below it, and the best
-            // time or the "next" badge along the bottom. The number keeps clear of the tick's
-            // corner however narrow the button.
+            // 0.14-0.92 up): the number above the drawn line (0.633-0.65 up), the name below it,
+            // and the best time or the "next" badge along the bottom. The number keeps clear of
+            // the tick's corner however narrow the button.
             SceneObject& numberObj =
                 CreateUi(scene, "Number", button, MenuBuild::Span({0.26f, 0.685f}, {0.74f, 0.915f}));
             b.Label(numberObj, number, 52, kAccent);
             SceneObject& nameObj =
-                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.285f}, {0.93f, 0.68f}));
-            TextOf(b, nameObj, "lesson_" + id, 30, kInk).minFontSize = TileMinSize(b);
+                CreateUi(scene, "LessonName", button, MenuBuild::Span({0.07f, 0.295f}, {0.93f, 0.622f}));
+            TileText(TextOf(b, nameObj, "lesson_" + id, 30, kInk), b);
             if (!firstButton) firstButton = &button;
             // The player's progress on the lesson: a tick once cleared with the best time below the
             // name, or a "next" badge there on the first lesson still to clear (never both).
@@ -155,16 +183,17 @@ void BuildSelectStageScene(engine::Scene& scene) {
             tickImage.preserveAspect = true;
             tick.SetActive(false);
             SceneObject& best =
-                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.07f, 0.13f}, {0.93f, 0.285f}));
+                CreateUi(scene, "BestTime", button, MenuBuild::Span({0.07f, 0.145f}, {0.93f, 0.285f}));
             // In the ink of the names: readable on the first-visit frame as well.
-            b.Label(best, "", 24, kInk).minFontSize = BottomRowMinSize(b, rtl);
+            TileText(b.Label(best, "", 24, kInk), b);
             best.SetActive(false);
             SceneObject& next =
-                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.13f}, {0.88f, 0.285f}));
+                CreateUi(scene, "Next", button, MenuBuild::Span({0.12f, 0.145f}, {0.88f, 0.285f}));
             AddImage(next, nullptr, kAccent).raycastTarget = false;
-            SceneObject& nextText = CreateUi(scene, "NextText", next, MenuBuild::Span({0, 0}, {1, 1}));
-            TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29)).minFontSize =
-                BottomRowMinSize(b, rtl);
+            // Its letters keep a margin inside the badge.
+            SceneObject& nextText =
+                CreateUi(scene, "NextText", next, MenuBuild::Span({0.04f, 0.12f}, {0.96f, 0.88f}));
+            TileText(TextOf(b, nextText, "progress_next", 22, engine::Color::RGBA8(17, 22, 29)), b);
             next.SetActive(false);
             marks.stageButtonObjects.push_back(&button);
             marks.tickObjects.push_back(&tick);

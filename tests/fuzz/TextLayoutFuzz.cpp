@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int wrap = (pick & 8) ? 1 + (pick >> 4) * 20 : 0;
     const auto align = static_cast<engine::TextAlign>((pick >> 4) % 3);
 
-    const engine::TextLayout layout = engine::TextLayout::Build(text, font, wrap, align, rtl, fonts);
+    // Odd lengths set the lines closer than the font's boxes.
+    const int maxLineAdvance = (size & 1) ? 1 + (pick >> 3) : 0;
+    const engine::TextLayout layout =
+        engine::TextLayout::Build(text, font, wrap, align, rtl, fonts, maxLineAdvance);
     const std::u32string cps = engine::DecodeUtf8(text);
     std::vector<int> covered(cps.size(), 0);
     for (const auto& line : layout.lines()) {

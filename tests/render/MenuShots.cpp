@@ -97,7 +97,16 @@ struct MenuShots : scenario::Session {
             const int size = r.FittedPixelSize(text, face, bw, bh, style);
             engine::FontSpec drawn = face;
             drawn.pixelSize = size;
-            const Vec2 need = r.MeasureText(text, drawn, style.wrap ? bw : 0, style.rtl);
+            Vec2 need = r.MeasureText(text, drawn, style.wrap ? bw : 0, style.rtl);
+            if (style.fitInk) {
+                // Fitted by its letters: those must all show, the rest of its line boxes may not.
+                engine::TextStyle whole = style;
+                whole.autoSize = false;
+                const float tall = 100000;
+                const auto ink = r.TextInkRect(
+                    text, drawn, {Vec2{0, 0}, Vec2{0, tall}, Vec2{bw, tall}, Vec2{bw, 0}}, whole);
+                need.y = ink.max.y - ink.min.y;
+            }
             EXPECT_LE(need.x, bw + 1) << where << " needs " << need.x << " of " << bw;
             EXPECT_LE(need.y, bh + 1) << where << " needs " << need.y << " of " << bh;
             if (style.wrap && breaksWords) ExpectWholeWords(r, text, drawn, style, bw, where);

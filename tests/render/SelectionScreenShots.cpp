@@ -1,6 +1,7 @@
-// The selection screen as a player sees it in each script: the labels of every lesson button
-// readable and inside its frame, names wrapped before they shrink, and the whole screen mirrored
-// for a right-to-left reader.
+// The selection screen as a player sees it in each script and on wide, tall and short screens:
+// the letters of every lesson button's labels readable, whole and inside its frame, clear of the
+// line under the number and of each other; names on at most two lines before they shrink; and
+// the whole screen mirrored for a right-to-left reader.
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1280, 720}};
+constexpr std::pair<int, int> kSizes[] = {{2636, 1080}, {1920, 1080}, {1600, 500}, {1280, 720}};
 const char* const kLanguages[] = {"english", "arabic", "japanese", "hindi", "thai"};
 
 struct SelectionScreenShots : scenario::Session {
@@ -60,43 +61,100 @@ struct SelectionScreenShots : scenario::Session {
         f.width = box.width;
         return f;
     }
+    // The height of a text's letters laid out at the font's size, wrapped at `width`.
+    float InkHeight(const std::string& text, const engine::FontSpec& face, engine::TextStyle style,
+                    float width) {
+        style.autoSize = false;
+        style.valign = engine::TextVAlign::Top;
+        const float tall = 100000;
+        // Screen pixels run up from the bottom: bottom-left, top-left, top-right, bottom-right.
+        const std::array<Vec2, 4> box{Vec2{0, 0}, Vec2{0, tall}, Vec2{width, tall}, Vec2{width, 0}};
+        const auto ink = game->render().renderer().TextInkRect(text, face, box, style);
+        return ink.max.y - ink.min.y;
+    }
+    // The height of a label's letters as drawn, if its box were tall enough for all of them.
+    float Unclipped(const std::string& path) {
+        auto& label = Comp<engine::TextLabel>(path);
+        engine::FontSpec face = label.Face();
+        face.pixelSize = Fit(path).size;
+        return InkHeight(label.text, face, label.Style(), Box(Corners(path)).width);
+    }
 };
 
 const char* const kLessons[] = {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4",
                                 "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"};
 
+// Where a label's letters are drawn, as parts of its button's height and width (0 at the
+// bottom and at the left), however the screen's rows run.
+struct TileSpan {
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
+
 TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWrapBeforeShrinking) {
+    // The button's picture: its inner frame and the line between the number and the name.
+    constexpr float kFrameLeft = 0.065f, kFrameRight = 0.935f, kFrameBottom = 0.14f, kFrameTop = 0.92f;
+    constexpr float kLineBottom = 0.633f, kLineTop = 0.65f;
     for (const char* language : kLanguages) {
         for (auto size : kSizes) {
             SCOPED_TRACE(std::string(language) + " " + Size(size));
             Open(language, size);
-            const bool arabic = std::string(language) == "arabic";
+            std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+            EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/select_labels_" + language +
+                                             "_" + Size(size) + ".png"));
+            engine::Renderer& r = game->render().renderer();
             // 14 px at 720 lines, in proportion on taller screens.
             const float least = 14.0f * static_cast<float>(size.second) / 720.0f - 0.5f;
             for (const char* id : kLessons) {
                 SCOPED_TRACE(id);
                 const std::string button = Button(id);
-                const engine::Rect tile = Box(Corners(button));
-                // The inner frame of the button's picture.
-                const engine::Rect frame{tile.x + 0.06f * tile.width, tile.y + 0.13f * tile.height,
-                                         0.88f * tile.width, 0.795f * tile.height};
+                const auto tc = Corners(button);
+                // tc: bottom-left, top-left, top-right, bottom-right.
+                auto span = [&](const engine::Renderer::ScreenBox& ink) {
+                    auto up = [&](float y) { return (y - tc[0].y) / (tc[1].y - tc[0].y); };
+                    auto across = [&](float x) { return (x - tc[0].x) / (tc[3].x - tc[0].x); };
+                    return TileSpan{std::min(across(ink.min.x), across(ink.max.x)),
+                                    std::max(across(ink.min.x), across(ink.max.x)),
+                                    std::min(up(ink.min.y), up(ink.max.y)),
+                                    std::max(up(ink.min.y), up(ink.max.y))};
+                };
                 std::vector<std::string> labels = {button + "/Number", button + "/LessonName"};
                 if (Get(button + "/BestTime").activeInHierarchy()) labels.push_back(button + "/BestTime");
                 if (Get(button + "/Next").activeInHierarchy()) labels.push_back(button + "/Next/NextText");
+                std::vector<TileSpan> inks;
                 for (const std::string& path : labels) {
                     SCOPED_TRACE(path);
-                    const engine::Rect box = Box(Corners(path));
-                    EXPECT_GE(box.x, frame.x - 0.5f);
-                    EXPECT_LE(box.x + box.width, frame.x + frame.width + 0.5f);
-                    EXPECT_GE(box.y, frame.y - 0.5f);
-                    EXPECT_LE(box.y + box.height, frame.y + frame.height + 0.5f);
-                    // The Arabic face's tall lines do not reach 14 px in the one-line row at the
-                    // button's bottom yet; everything else does.
-                    const bool bottomRow = path.find("BestTime") != std::string::npos ||
-                                           path.find("NextText") != std::string::npos;
-                    if (!(arabic && bottomRow)) {
-                        EXPECT_GE(static_cast<float>(Fit(path).size), least);
+                    auto& label = Comp<engine::TextLabel>(path);
+                    EXPECT_GE(static_cast<float>(Fit(path).size), least) << label.text;
+                    const auto ink = r.TextInkRect(label.text, label.Face(), Corners(path), label.Style());
+                    ASSERT_FALSE(ink.empty()) << label.text;
+                    // The letters stay whole: nothing of them is cut at the label's edges.
+                    const auto whole = Unclipped(path);
+                    EXPECT_NEAR(ink.max.y - ink.min.y, whole, 0.5f) << label.text << " is cut";
+                    const TileSpan t = span(ink);
+                    inks.push_back(t);
+                    const float px = 1.0f / std::abs(tc[1].y - tc[0].y);  // one pixel up the tile
+                    EXPECT_GE(t.left, kFrameLeft - px) << label.text;
+                    EXPECT_LE(t.right, kFrameRight + px) << label.text;
+                    EXPECT_GE(t.bottom, kFrameBottom - px) << label.text;
+                    EXPECT_LE(t.top, kFrameTop + px) << label.text;
+                    // The number above the line, the rest below it.
+                    if (path.ends_with("/Number")) {
+                        EXPECT_GE(t.bottom, kLineTop) << label.text << " touches the line";
+                    } else {
+                        EXPECT_LE(t.top, kLineBottom) << label.text << " touches the line";
                     }
+                }
+                // The name's letters keep at least a pixel from the best time's and from the badge.
+                const float px = 1.0f / std::abs(tc[1].y - tc[0].y);
+                for (size_t i = 2; i < inks.size(); ++i) {
+                    float top = inks[i].top;
+                    if (labels[i].ends_with("/NextText")) {
+                        top = span(engine::Renderer::ScreenBox{Corners(button + "/Next")[0],
+                                                               Corners(button + "/Next")[2]})
+                                  .top;
+                    }
+                    EXPECT_LE(top + px, inks[1].bottom)
+                        << labels[i] << " touches " << Comp<engine::TextLabel>(button + "/LessonName").text;
                 }
                 // The tick stays clear of the number.
                 if (Get(button + "/Tick").activeInHierarchy()) {
@@ -112,17 +170,24 @@ TEST_F(SelectionScreenShots, EveryButtonLabelIsReadableInsideItsFrameAndNamesWra
                     EXPECT_TRUE(clear) << number.text << " spans " << textLeft << "-" << textRight
                                        << ", the tick " << tickMid - tickSide / 2 << "-" << tickMid + tickSide / 2;
                 }
-                // A name too long for one line goes onto two before it is drawn smaller.
+                // A name too long for one line goes onto two before it is drawn smaller, and
+                // never onto three.
                 auto& name = Comp<engine::TextLabel>(button + "/LessonName");
                 const Fitted f = Fit(button + "/LessonName");
-                // (Arabic names still shrink on one line: two of its lines at the names' size
-                // are taller than the room below the number.)
-                if (!arabic) {
-                    EXPECT_TRUE(f.size >= name.fontSize || f.layout.lines().size() >= 2)
-                        << name.text << " at " << f.size << " of " << name.fontSize << " on one line";
+                const auto& lines = f.layout.lines();
+                EXPECT_LE(lines.size(), 2u) << name.text << " at " << f.size;
+                // Names of a row look alike: none shrinks far below the size they are set in.
+                EXPECT_GE(f.size * 5, name.fontSize * 4)
+                    << name.text << " at " << f.size << " of " << name.fontSize;
+                if (f.size < name.fontSize && lines.size() == 1) {
+                    // One size up it takes two lines, and they do not fit.
+                    engine::FontSpec bigger = name.Face();
+                    bigger.pixelSize = f.size + 1;
+                    EXPECT_GT(InkHeight(name.text, bigger, name.Style(), f.width),
+                              Box(Corners(button + "/LessonName")).height)
+                        << name.text << " shrinks to " << f.size << " of " << name.fontSize << " on one line";
                 }
                 // No word alone on the last line when the one before could give it company.
-                const auto& lines = f.layout.lines();
                 if (lines.size() >= 2 && lines.back().runs.size() == 1 &&
                     lines.back().runs[0].utf8.find(' ') == std::string::npos) {
                     const auto& before = lines[lines.size() - 2];

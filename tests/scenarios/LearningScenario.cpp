@@ -235,11 +235,16 @@ TEST_F(Replay, TheGameOverPanelSaysHowLongAndWhatWasHitAndOpensTheReplay) {
     EXPECT_LT((Get("ReplayCar").transform().position().xy() - drive->samples.back().position).Length(),
               1e-3f);
     EXPECT_EQ(Comp<engine::TextLabel>("Canvas/ReplayBar/ReplayOutcome").text.rfind("Crashed after ", 0), 0u);
-    // Back goes to another try at the same lesson.
+    // Back goes to the panel it was opened from, at the same lesson, where the player chooses
+    // another try.
     Tap("Canvas/ClickBack");
     Frames(2);
     EXPECT_EQ(SceneName(), "PlayCar");
     EXPECT_EQ(dm().satageNow, "1_1");
+    EXPECT_TRUE(dm().isGameOver);
+    EXPECT_TRUE(Get("Canvas/GameOverPannel").activeSelf());
+    Tap("Canvas/GameOverPannel/ClickReplayButton");
+    Frames(2);
     EXPECT_FALSE(dm().isGameOver);
 }
 

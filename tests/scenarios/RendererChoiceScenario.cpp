@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 #include "tests/support/TestFolder.h"
@@ -37,7 +38,11 @@ TEST(RendererChoice, AWindowOnACpuRasteriserDrawsInSoftwareUnlessTheGpuIsAskedFo
         const char* flag;
         const char* expectedStart;
     };
-    for (const Case& c : {Case{"auto", "renderer: software, the accelerated renderer is a CPU rasteriser"},
+    // Without a graphics device the game does not even ask OpenGL (that would load Mesa).
+    const char* autoLine = engine::Renderer::HasGpuDevice("/dev")
+                               ? "renderer: software, the accelerated renderer is a CPU rasteriser"
+                               : "renderer: software, no graphics device to draw with";
+    for (const Case& c : {Case{"auto", autoLine},
                           Case{"gpu", "renderer: opengl"}, Case{"software", "renderer: software, asked for"}}) {
         SCOPED_TRACE(c.flag);
         const auto prefs = dir / (std::string(c.flag) + ".json");
@@ -54,6 +59,44 @@ TEST(RendererChoice, AWindowOnACpuRasteriserDrawsInSoftwareUnlessTheGpuIsAskedFo
             GTEST_SKIP() << "this X server's OpenGL is not Mesa's CPU rasteriser: " << line;
         EXPECT_EQ(line.rfind(c.expectedStart, 0), 0u) << line;
     }
+    testsupport::RemoveTestFolder(dir);
+}
+
+// A graphics device is a DRM node (dri/card*, dri/renderD*), an NVIDIA one or WSL's; a dri
+// folder without nodes, or other devices, is none.
+TEST(RendererChoice, AGraphicsDeviceIsFoundByItsNode) {
+    const auto dir = testsupport::FreshTestFolder("ds_renderer_devices");
+    struct Case {
+        std::vector<std::string> nodes;
+        bool gpu;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"dri/"}, false},
+        {{"dri/by-path/", "null", "fb0"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidiactl"}, true},
+        {{"nvidia0"}, true},
+        {{"dxg"}, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const auto dev = dir / std::to_string(n++);
+        std::filesystem::create_directories(dev);
+        std::string shown;
+        for (const std::string& node : c.nodes) {
+            shown += node + " ";
+            if (node.back() == '/') {
+                std::filesystem::create_directories(dev / node);
+            } else {
+                std::filesystem::create_directories((dev / node).parent_path());
+                std::ofstream(dev / node) << "";
+            }
+        }
+        EXPECT_EQ(engine::Renderer::HasGpuDevice(dev.string()), c.gpu) << shown;
+    }
+    EXPECT_FALSE(engine::Renderer::HasGpuDevice((dir / "missing").string()));
     testsupport::RemoveTestFolder(dir);
 }
 

@@ -144,6 +144,9 @@ void CarMove::OnCollisionEnter2D(const engine::Collision2D& collision) {
     DataManager* dm = DataManager::Instance();
     // Once the final target is reached the stage is won; touching a kerb then does not undo it.
     if (dm->clearStage) return;
+    // An attempt already over is not crashed again: a second obstacle touched while the car
+    // stands, or the car put back where it crashed when its game-over panel is shown again.
+    if (dm->isGameOver) return;
     if (idleAudioSource) StartTask(IdleAudioFadeOut(idleAudioSource, 0.6f));
     dm->isGameOver = true;
     SetActiveIfSet(crashEffectObject, true);

@@ -8,10 +8,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/GameManager/DataManager.h"
+#include "game/Learning/AttemptRecorder.h"
 #include "game/Learning/AttemptSummary.h"
+#include "game/Learning/DriveRecord.h"
 #include "game/Main/GameTexts.h"
 #include "game/StageGame/ClearEffect.h"
 #include "game/StageGame/GameOverPannel.h"
+#include "game/StageGame/GameOverPlacement.h"
+#include "game/StageGame/GameOverReturn.h"
 #include "game/StageGame/LoadSelectScene.h"
 #include "game/StageGame/PlayCarBannerAdMob.h"
 #include "game/StageGame/ScaleAnimation.h"
@@ -69,26 +74,48 @@ EndPanels BuildEndPanels(engine::Scene& scene, SceneObject& canvas, const CarPar
     summaryLabel.font = GameTextFont();
     summaryLabel.autoSize = true;
     summaryLabel.minFontSize = std::max(10, static_cast<int>(18 * k));
+    // Four buttons: try again, watch the drive, the lessons, the title.
     SceneObject& replay = CreateUi(scene, "ClickReplayButton", panel,
-                                   {{0.25f, 0.27f}, {0.25f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+                                   {{0.125f, 0.27f}, {0.125f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(replay, SpriteNamed("button_replay"));
     p.replayButton = &replay;
     // Watching the drive again sits between trying again and leaving.
-    SceneObject& watch =
-        CreateUi(scene, "ClickWatchDrive", panel, {{0.5f, 0.27f}, {0.5f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    SceneObject& watch = CreateUi(scene, "ClickWatchDrive", panel,
+                                  {{0.375f, 0.27f}, {0.375f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(watch, SpriteNamed("button_watch"));
     auto& watchDrive = watch.AddComponent<WatchDrive>();
     watchDrive.recorder = car.recorder;
+    watchDrive.carTransform = &car.car->transform();
+    watchDrive.cameraTransform = &car.cameraObject->transform();
     watch.AddComponent<engine::Button>().onClick = [&watchDrive] { watchDrive.ClickWatchDrive(); };
     auto& summary = summaryObj.AddComponent<AttemptSummary>();
     summary.recorder = car.recorder;
     summary.summaryLabel = &summaryLabel;
     summary.watchDriveObject = &watch;
-    SceneObject& title =
-        CreateUi(scene, "ClickGoTitle", panel, {{0.75f, 0.27f}, {0.75f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    // The lessons have no picture of their own: the button says the word.
+    SceneObject& lessons = CreateUi(scene, "ClickGoLessons", panel,
+                                    {{0.625f, 0.27f}, {0.625f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
+    AddImage(lessons, SpriteNamed("button_plain"));
+    SceneObject& lessonsText =
+        CreateUi(scene, "Label", lessons, {{0.06f, 0.25f}, {0.94f, 0.75f}, {0, 0}, {0, 0}});
+    auto& lessonsLabel =
+        AddLabel(lessonsText, GameText("button_lessons"), static_cast<int>(40 * k), engine::Color::RGBA8(244, 246, 248));
+    lessonsLabel.font = GameTextFont();
+    lessonsLabel.rtl = GameTextRightToLeft("button_lessons");
+    lessonsLabel.autoSize = true;
+    lessonsLabel.minFontSize = std::max(10, static_cast<int>(20 * k));
+    SceneObject& title = CreateUi(scene, "ClickGoTitle", panel,
+                                  {{0.875f, 0.27f}, {0.875f, 0.27f}, {0, 0}, {180 * k, 180 * k}});
     AddImage(title, SpriteNamed("button_title"));
     p.titleButton = &title;
     auto& gameOver = panel.AddComponent<GameOverPannel>();
+    gameOver.carMove = car.carMove;
+    lessons.AddComponent<engine::Button>().onClick = [&gameOver] { gameOver.ClickGoLessons(); };
+    auto& placement = panel.AddComponent<GameOverPlacement>();
+    placement.carTransform = &car.car->transform();
+    placement.camera = car.camera;
+    placement.recorder = car.recorder;
+    p.placement = &placement;
     gameOver.backGroudAudio = car.backgroundAudio;
     gameOver.crashAudio = car.crashAudio;
     gameOver.homeButtonObject = controls.home;
@@ -110,9 +137,30 @@ EndPanels BuildEndPanels(engine::Scene& scene, SceneObject& canvas, const CarPar
     bannerAd.gameOverPannelObject = &panel;
     crash.crachAudio = car.crashAudio;
     crash.scaleCurve = engine::AnimationCurve({{0, 0, 3.0f, 3.0f}, {1, 1, 0, 0}});
+    auto& atContact = crashObj.AddComponent<CrashEffectAtContact>();
+    atContact.camera = car.camera;
+    atContact.recorder = car.recorder;
     crashObj.SetActive(false);
     gameOver.crashEffetObject = &crashObj;
     p.crashEffect = &crashObj;
+
+    // Back from watching the replay of the attempt that ended here: its panel again.
+    SceneObject& backObj = scene.CreateObject("GameOverReturn");
+    auto& back = backObj.AddComponent<GameOverReturn>();
+    back.carTransform = &car.car->transform();
+    back.cameraTransform = &car.cameraObject->transform();
+    back.idleAudio = car.idleAudio;
+    back.backgroundAudio = car.backgroundAudio;
+    back.gameOverPannelObject = &panel;
+    back.bannerAdMobObject = &banner;
+    if (DriveArchive* archive = DriveArchive::Current(); archive && archive->backToPanel) {
+        const auto& record = archive->backToPanel->record;
+        if (record && record->stage == DataManager::Instance()->satageNow) {
+            back.returning = archive->backToPanel;
+            car.recorder->endedBefore = record;
+        }
+        archive->backToPanel.reset();
+    }
     return p;
 }
 

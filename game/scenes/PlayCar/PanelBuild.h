@@ -10,6 +10,7 @@ namespace game {
 
 struct CarParts;
 struct DrivingControls;
+class GameOverPlacement;
 class LoadSelectScene;
 
 // How an attempt ends on the screen: the clear effect and the return to the selection screen,
@@ -23,6 +24,8 @@ struct EndPanels {
     engine::SceneObject* replayButton = nullptr;
     engine::SceneObject* titleButton = nullptr;
     engine::SceneObject* crashEffect = nullptr;
+    // Keeps the panel off the car; told what else it should rather not cover.
+    GameOverPlacement* placement = nullptr;
 };
 
 EndPanels BuildEndPanels(engine::Scene& scene, engine::SceneObject& canvas, const CarParts& car,

@@ -421,3 +421,102 @@ TEST_F(TextLayoutTest, TwoLinesComeOutEvenWithNoWordLeftAlone) {
         EXPECT_GT(twoLineWidths, 3);
     }
 }
+
+namespace {
+
+// A label fitted by its letters keeps its size in a box lower than the font's line box but as
+// tall as the letters, draws every inked pixel inside that box, and sets its lines closer where
+// the font's lines are far apart.
+class InkFitTest : public TextLayoutTest {
+protected:
+    // Inked pixels of the last frame in rows y0..y1 (y up), every column.
+    int InkedRows(int y0, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(kH, y1); ++y) {
+            for (int x = 0; x < kW; ++x) n += renderer_->ReadPixel(x, y).g > 0.02f ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(InkFitTest, LettersKeepTheirSizeAndAllShowInABoxAsTallAsThem) {
+    struct Case {
+        const char* script;
+        FontSpec font;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"latin", kLatin, "Best 21.4 s"},
+        {"arabic", kArabic, "\xd8\xa7\xd9\x84\xd8\xa3\xd9\x81\xd8\xb6\xd9\x84 21.4"},  // "best" with a hamza
+        {"thai", kThai,
+         "\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8\x97\xe0\xb8\xb5\xe0\xb9\x88\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8\x94"},
+        {"devanagari", kDevanagari,
+         "\xe0\xa4\xb8\xe0\xa4\xb0\xe0\xa5\x8d\xe0\xa4\xb5\xe0\xa4\xb6\xe0\xa5\x8d\xe0\xa4\xb0\xe0\xa5\x87"
+         "\xe0\xa4\xb7\xe0\xa5\x8d\xe0\xa4\xa0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TextStyle style;
+        style.align = TextAlign::Center;
+        style.autoSize = true;
+        style.minPixelSize = 4;
+        style.fitInk = true;
+        // The letters alone, drawn in a box with room to spare.
+        const auto tall = Rect(0, 0, kW, kH);
+        const auto free = renderer_->TextInkRect(c.text, c.font, tall, style);
+        ASSERT_FALSE(free.empty());
+        const float letters = free.max.y - free.min.y;
+        const float lineBox = renderer_->MeasureText(c.text, c.font).y;
+        ASSERT_LT(letters + 2, lineBox) << "the case needs letters lower than the line";
+        Frame([&](Renderer& r) { r.DrawText(c.text, c.font, kWhite, tall, style); });
+        const int whole = InkedRows(0, kH);
+        ASSERT_GT(whole, 50);
+
+        // A box one pixel taller than the letters, in the middle of the frame.
+        const float bottom = 40, top = bottom + letters + 1;
+        const auto box = Rect(0, bottom, kW, top);
+        EXPECT_EQ(renderer_->FittedPixelSize(c.text, c.font, kW, top - bottom, style), c.font.pixelSize);
+        const auto ink = renderer_->TextInkRect(c.text, c.font, box, style);
+        EXPECT_GE(ink.min.y, bottom);
+        EXPECT_LE(ink.max.y, top);
+        Frame([&](Renderer& r) { r.DrawText(c.text, c.font, kWhite, box, style); });
+        const int inBox = InkedRows(static_cast<int>(bottom), static_cast<int>(top));
+        EXPECT_EQ(InkedRows(0, kH), inBox) << "ink outside the box";
+        EXPECT_NEAR(inBox, whole, whole / 50) << "letters cut";
+
+        // Fitted by its line boxes the same text shrinks there.
+        style.fitInk = false;
+        EXPECT_LT(renderer_->FittedPixelSize(c.text, c.font, kW, top - bottom, style), c.font.pixelSize);
+    }
+}
+
+TEST_F(InkFitTest, LinesStandCloserOnlyWhereTheFontSetsThemFarApart) {
+    TextStyle style;
+    style.wrap = true;
+    const struct {
+        const char* script;
+        FontSpec font;
+        std::string text;
+        bool closer;
+    } cases[] = {
+        {"arabic", kArabic, kMarhaba + "\n" + kMarhaba, true},
+        {"latin", kLatin, "Steering\nthrough", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        style.fitInk = false;
+        const TextLayout loose = renderer_->LayoutText(c.text, c.font, style, kW);
+        style.fitInk = true;
+        const TextLayout fitted = renderer_->LayoutText(c.text, c.font, style, kW);
+        ASSERT_EQ(loose.lines().size(), 2u);
+        ASSERT_EQ(fitted.lines().size(), 2u);
+        const int looseGap = loose.lines()[1].y - loose.lines()[0].y;
+        const int fittedGap = fitted.lines()[1].y - fitted.lines()[0].y;
+        EXPECT_LE(fittedGap, style.maxLineAdvance(c.font.pixelSize));
+        EXPECT_EQ(fittedGap < looseGap, c.closer);
+        // The block still holds the whole of every line.
+        for (const auto& line : fitted.lines()) EXPECT_LE(line.y + line.height, fitted.height());
+    }
+}
+
+}  // namespace

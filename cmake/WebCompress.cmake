@@ -1,0 +1,17 @@
+# Writes NAME.gz (and NAME.br where brotli is there) beside each compressible file of the site,
+# as a static host's precompressed copies. Run by the web_site target: -DSITE= -DGZIP= [-DBROTLI=].
+file(GLOB_RECURSE files ${SITE}/*.html ${SITE}/*.js ${SITE}/*.wasm ${SITE}/*.data ${SITE}/*.json)
+foreach(f ${files})
+  if(NOT EXISTS ${f}.gz OR ${f} IS_NEWER_THAN ${f}.gz)
+    execute_process(COMMAND ${GZIP} -9 -n -k -f ${f} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "gzip failed on ${f}")
+    endif()
+  endif()
+  if(BROTLI AND (NOT EXISTS ${f}.br OR ${f} IS_NEWER_THAN ${f}.br))
+    execute_process(COMMAND ${BROTLI} -q 9 -k -f ${f} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "brotli failed on ${f}")
+    endif()
+  endif()
+endforeach()

@@ -1,0 +1,321 @@
+// The web build played in headless Chromium as on a phone, by the browser's own touch events.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawnSync } = require('node:child_process');
+const os = require('node:os');
+const { serve, launch, Phone, firstRun, sleep, PORTRAIT, site } = require('./support');
+
+const haveSite = fs.existsSync(path.join(site, 'index.html'));
+const GERMAN = 4;
+
+let server;
+let browser;
+test.before(async () => {
+  if (!haveSite) return;
+  server = await serve();
+  browser = await launch();
+});
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+// Each test a fresh player: its own storage.
+async function player(options) {
+  const context = await browser.createBrowserContext();
+  const phone = await Phone.open(context, server.url, options);
+  return { phone, context };
+}
+
+// Where the car is against a target on the screen: how far the car's centre is past the
+// target's centre along the way the car drives (up the screen is forward), in CSS pixels.
+async function carPast(phone, target) {
+  const car = await phone.where('CarImage');
+  const t = await phone.where(target);
+  if (!car || !t) return null;
+  return t.y - car.y;
+}
+
+// The car driven by touch: the brake finger held, the lever dragged to `gear`, the brake let go,
+// the accelerator held until the car's centre is at the target's, then the brake until it stands.
+async function driveTo(phone, gear, target, forward) {
+  const brake = await phone.waitFor('Canvas/PedalBreak');
+  const accel = await phone.waitFor('Canvas/PedalAccel');
+  const lever = (await phone.waitFor('Canvas/Gear')).rect;
+  const at = (f) => ({ x: (lever[0] + lever[2]) / 2, y: lever[3] - (lever[3] - lever[1]) * f });
+  const place = { p: 0.91, r: 0.625, n: 0.375, d: 0.125 };
+  const brakeFinger = await phone.down(brake.x, brake.y);
+  await sleep(150);
+  const from = await phone.where('Canvas/Gear/GearPos');
+  const leverFinger = await phone.down(from.x, from.y);
+  await sleep(60);
+  await phone.drag(leverFinger, at(place[gear]), 8, 40);
+  await sleep(60);
+  await phone.up(leverFinger);
+  await sleep(150);
+  await phone.up(brakeFinger);
+  const gas = await phone.down(accel.x, accel.y);
+  const frames = [];
+  const end = Date.now() + 60000;
+  let seen = false;
+  for (;;) {
+    const past = await carPast(phone, target);
+    frames.push(await phone.page.evaluate(() => window.dsFrameMs));
+    if (past !== null && (forward ? past >= -4 : past <= 4)) break;
+    // A target the car has reached is taken off the screen.
+    if (past === null && seen) break;
+    seen = seen || past !== null;
+    if (Date.now() > end) {
+      await phone.shot('driving-stuck');
+      throw new Error('the car never reached ' + target + ' (' + past + ' px short)' + '; the log:\n' + phone.log.join('\n'));
+    }
+    await sleep(16);
+  }
+  await phone.up(gas);
+  const stop = await phone.down(brake.x, brake.y);
+  await sleep(1200);
+  return { stop, frames };
+}
+
+// The desktop program's time a frame on lesson 1-1 (driven by its autopilot, simulated clock, as
+// fast as it goes) at the phone's pixel size; null without a desktop build.
+function desktopFrameMs() {
+  const program = process.env.DS_GAME_BINARY;
+  const data = process.env.DS_GAME_DATA;
+  if (!program || !data || !fs.existsSync(program)) return null;
+  const prefs = fs.mkdtempSync(path.join(os.tmpdir(), 'ds-web-desktop-'));
+  try {
+    const frames = 600;
+    const t0 = process.hrtime.bigint();
+    const r = spawnSync(program, ['--headless', '--fixed-dt', '0.0166667', '--seconds', String(frames / 60),
+      '--scene', 'PlayCar', '--stage', '1_1', '--autopilot', '--size', '2401x1081', '--data', data,
+      '--prefs', path.join(prefs, 'prefs.json')], { env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' } });
+    if (r.status !== 0) return null;
+    return Number(process.hrtime.bigint() - t0) / 1e6 / frames;
+  } finally {
+    fs.rmSync(prefs, { recursive: true, force: true });
+  }
+}
+
+test('a player on a phone: a first run in German, the first lecture, lesson 1-1 driven by touch, and a reload', { skip: !haveSite && 'no web build' }, async (t) => {
+  const { phone, context } = await player();
+  try {
+    console.log('page open to first menu frame: ' + phone.loadMs + ' ms');
+    await t.test('a first run by touch in German reaches the main menu in German', async () => {
+      await phone.waitFor('ClickLanguage_' + GERMAN);
+      await phone.shot('first-run-languages');
+      await firstRun(phone, GERMAN);
+      await phone.shot('first-run-main-menu-german');
+      const stored = await phone.storedWhen((f) => (f['/player/prefs.json'] || '').includes('car_color'));
+      const prefs = JSON.parse(stored['/player/prefs.json']);
+      assert.equal(prefs.language, 'deutsch');
+      assert.equal(prefs.steeringwheel_position, 'left');
+      assert.equal(String(prefs.car_color), '4');
+    });
+
+    await t.test('the first lecture: its pictures advance, a subtitle shows, and the dialog leads to driving', async () => {
+      await phone.tap('PerformGameStart');
+      await phone.tap('ClickStage1_1');
+      await phone.waitForLog(/scene loaded: PlayVideo/);
+      await phone.page.waitForFunction(() => window.dsVideoStats() && window.dsVideoStats().playing, { timeout: 30000 });
+      await sleep(1500);
+      const a = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
+      const t0 = Date.now();
+      await sleep(4000);
+      const b = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
+      const wall = (Date.now() - t0) / 1000;
+      assert.ok(a && b, 'a lecture plays');
+      const shown = b.shown - a.shown;
+      const expected = (b.time - a.time) * b.fps;
+      console.log(`lecture: ${shown} pictures shown in ${(b.time - a.time).toFixed(2)} s of clip ` +
+        `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected; ` +
+        `the page drew ${b.frames - a.frames} frames meanwhile`);
+      assert.ok(shown > 0, 'the pictures advance');
+      // The clip follows the game's clock, which a frame longer than 0.1 s holds back (a busy
+      // machine's software WebGL has those).
+      assert.ok(b.time - a.time > 0.6 * wall, 'the clip keeps to the clock');
+      // The picture keeps moving (a busy machine drops pictures to keep to the clock; the figure
+      // above says how many).
+      assert.ok(shown >= 4 * (b.time - a.time), `pictures shown ${shown} against ${expected.toFixed(1)} expected`);
+      assert.ok(await phone.where('Subtitle'), 'a subtitle shows');
+      await phone.shot('lecture-subtitle');
+      // To the end of the lecture's clips, then the question whether to drive.
+      for (let i = 0; i < 8 && !(await phone.where('ClickDecisionPlayCarYes')); ++i) {
+        if (await phone.where('ClickNext')) await phone.tap('ClickNext', 1000);
+        else if (await phone.where('ClickTransparency')) await phone.tap('ClickTransparency', 1000);
+        await sleep(500);
+      }
+      await phone.shot('lecture-decision');
+      await phone.tap('ClickDecisionPlayCarYes', 30000);
+      await phone.waitForLog(/scene loaded: PlayCar/);
+    });
+
+    await t.test('lesson 1-1 driven by touch alone until it is cleared', async () => {
+      await phone.waitFor('Canvas/PedalAccel');
+      await sleep(1500);
+      const ahead = await driveTo(phone, 'd', 'Stage1_1/TargetFirst1_1', true);
+      await phone.shot('driving-first-target');
+      // The brake finger stays down for the lever; then back to the final target.
+      await phone.up(ahead.stop);
+      const back = await driveTo(phone, 'r', 'Stage1_1/TargetFinal1_1', false);
+      // Standing in the final target with the brake held clears the lesson: its effect, then the
+      // lessons again with 1-1 ticked.
+      const cleared = async () => (await phone.where('Canvas/ClearEffect')) !== null ||
+        phone.logged(/scene loaded: SelectStage/).length > 1;
+      const end = Date.now() + 15000;
+      while (!(await cleared())) {
+        if (Date.now() > end) {
+          await phone.shot('driving-not-cleared');
+          assert.fail('the lesson is not cleared; the log:\n' + phone.log.join('\n'));
+        }
+        await sleep(50);
+      }
+      await phone.shot('driving-cleared');
+      await phone.up(back.stop);
+      const frames = ahead.frames.concat(back.frames).filter((x) => typeof x === 'number').sort((x, y) => x - y);
+      const median = frames[Math.floor(frames.length / 2)];
+      console.log(`driving frame time in the browser: median ${median.toFixed(2)} ms, ` +
+        `90th percentile ${frames[Math.floor(frames.length * 0.9)].toFixed(2)} ms over ${frames.length} samples`);
+      const desktop = desktopFrameMs();
+      if (desktop) console.log(`the same lesson on the desktop program (headless, same pixel size): ${desktop.toFixed(2)} ms a frame`);
+      await phone.storedWhen((f) => (f['/player/prefs.progress.json'] || '').includes('1_1'));
+    });
+
+    await t.test('a reload keeps the preferences and the progress', async () => {
+      await phone.load({ reload: true });
+      await phone.waitFor('PerformGameStart');
+      assert.equal(await phone.where('ClickLanguage_' + GERMAN), null, 'no first run again');
+      await phone.shot('reload-main-menu');
+      await phone.tap('PerformGameStart');
+      await phone.waitFor('ClickStage1_1');
+      await sleep(800);
+      await phone.shot('reload-selection');
+      const prefs = JSON.parse((await phone.storedFiles())['/player/prefs.json']);
+      assert.equal(prefs.language, 'deutsch');
+      assert.ok((await phone.storedFiles())['/player/prefs.progress.json'].includes('1_1'));
+    });
+  } finally {
+    await context.close();
+  }
+});
+
+test('held upright, the phone asks in the player\'s language to be turned; turned back, the game shows', { skip: !haveSite && 'no web build' }, async () => {
+  const { phone, context } = await player();
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    const notice = () => phone.page.evaluate(() => {
+      const n = document.getElementById('turn');
+      return { shown: getComputedStyle(n).display !== 'none', text: n.textContent };
+    });
+    assert.equal((await notice()).shown, false, 'no notice in landscape');
+    await phone.page.setViewport(PORTRAIT);
+    await sleep(600);
+    const upright = await notice();
+    await phone.shot('portrait-notice');
+    assert.equal(upright.shown, true, 'the notice shows in portrait');
+    assert.equal(upright.text, 'Dreh dein Handy quer, um zu spielen');
+    await phone.page.setViewport({ ...PORTRAIT, width: PORTRAIT.height, height: PORTRAIT.width, isLandscape: true });
+    await sleep(600);
+    assert.equal((await notice()).shown, false, 'gone once the phone is turned');
+    // The canvas follows at the device's pixel ratio.
+    const [width, height, ratio] = await phone.page.evaluate(() => [canvas.width, canvas.height, devicePixelRatio]);
+    assert.equal(ratio, 2.625);
+    assert.ok(Math.abs(width - 915 * ratio) < 1 && Math.abs(height - 412 * ratio) < 1, `canvas ${width}x${height}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a damaged stored preference file is set aside and the game starts afresh', { skip: !haveSite && 'no web build' }, async () => {
+  const { phone, context } = await player();
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    await phone.storedWhen((f) => (f['/player/prefs.json'] || '').includes('car_color'));
+    await phone.putStoredFile('/player/prefs.json', '{"language": "deutsch", "car_col');
+    await phone.load({ reload: true });
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    assert.ok(phone.logged(/prefs\.json.*(damaged|set aside)|set aside.*prefs\.json/i).length >= 1,
+      'the log says so:\n' + phone.log.join('\n'));
+    const stored = await phone.storedWhen((f) => '/player/prefs.json.damaged' in f);
+    assert.equal(stored['/player/prefs.json.damaged'], '{"language": "deutsch", "car_col', 'the damaged bytes are kept');
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that refuses storage still plays and says so once', { skip: !haveSite && 'no web build' }, async () => {
+  const refuse = () => {
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function () {
+      throw new DOMException('The user denied permission to access the database.', 'SecurityError');
+    };
+    void open;
+  };
+  const { phone, context } = await player({ before: refuse });
+  try {
+    await phone.waitFor('ClickLanguage_' + GERMAN);
+    await firstRun(phone, GERMAN);
+    await phone.tap('PerformGameStart');
+    await phone.waitFor('ClickStage1_1');
+    assert.equal(phone.logged(/the browser keeps no files/).length, 1, phone.log.join('\n'));
+    assert.equal(phone.logged(/pageerror/).length, 0, phone.log.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
+
+test('on a desktop browser the mouse and the keys play, and a hidden tab pauses the game', { skip: !haveSite && 'no web build' }, async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const desk = { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false, isLandscape: true };
+    const page = await context.newPage();
+    await page.setViewport(desk);
+    const phone = new Phone(page, await page.createCDPSession(), server.url);
+    await phone.load();
+    const click = async (name) => {
+      const p = await phone.waitFor(name);
+      await page.mouse.click(p.x, p.y, { delay: 80 });
+      await sleep(250);
+    };
+    await click('ClickLanguage_' + GERMAN);
+    await click('ClickLanguageOk');
+    await click('SetSteeringWheelPositionLeft');
+    await click('ClickCarColorButton_4');
+    await click('SelectCarColor.ClickOkButton');
+    await phone.waitFor('PerformGameStart');
+    assert.equal(phone.logged(/ConsentForm|consent form/i).length, 0);
+    // Escape on the lessons goes back to the main menu.
+    await click('PerformGameStart');
+    await phone.waitFor('ClickStage1_1');
+    await sleep(600);
+    await page.keyboard.down('Escape');
+    await sleep(120);
+    await page.keyboard.up('Escape');
+    await phone.waitFor('PerformGameStart', 5000);
+    assert.equal(phone.logged(/scene loaded: MainMenu/).length, 2, phone.log.join('\n'));
+    await phone.shot('desktop-back-to-menu');
+    // The tab hidden (as the browser tells a page it went to the background): the game pauses,
+    // and goes on when it shows again.
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const count = (re) => phone.logged(re).length;
+    const paused = count(/^paused$/);
+    const resumed = count(/^resumed$/);
+    await setHidden(true);
+    await sleep(500);
+    assert.equal(count(/^paused$/), paused + 1, 'hidden pauses:\n' + phone.log.join('\n'));
+    await setHidden(false);
+    await sleep(500);
+    assert.equal(count(/^resumed$/), resumed + 1, 'shown resumes:\n' + phone.log.join('\n'));
+  } finally {
+    await context.close();
+  }
+});
