@@ -24,9 +24,11 @@ const fs::path kData = fs::path(DS_SOURCE_DIR) / "data";
 
 // How the English texts name each term.
 const std::vector<std::pair<std::string, std::string>> kTerms = {
-    {"accelerator", "accelerator"}, {"brake", "\\bbrak"},      {"gear lever", "\\blever\\b"},
-    {"steering wheel", "\\bwheel\\b"}, {"hold box", "\\bbox\\b"}, {"stage", "\\bstage\\b"},
-    {"lesson", "\\blessons?\\b"},   {"replay", "\\breplay"},    {"crash", "\\bcrash"}};
+    {"accelerator", "accelerator"},    {"brake", "\\bbrak"},        {"gear lever", "\\blever\\b"},
+    {"steering wheel", "\\bwheel\\b"}, {"hold box", "\\bbox\\b"},   {"stage", "\\bstage\\b"},
+    {"lesson", "\\blessons?\\b"},     {"replay", "\\breplay"},     {"crash", "\\bcrash"},
+    // The car moving by itself in D or R with no pedal down.
+    {"creep", "\\bcreep"}};
 
 std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +277,75 @@ TEST(LectureTimeline, EveryLessonShowsEachMoveWhileItsSubtitleIsUp) {
     for (const char* stage : kLessons) {
         SCOPED_TRACE(stage);
         CheckLesson(stage);
+    }
+}
+
+// The wheel's arc shows the turns a viewer can see and no others: a subtitle that names the way
+// to turn has the arc that way in its window, and the arc never blinks with the small
+// corrections of a car holding its curve (each time it comes, goes or changes way, it stays so
+// long enough to be seen).
+TEST(LectureTimeline, TheWheelArcShowsTheTurnsAndNotTheCorrections) {
+    constexpr double kSeenSec = 0.25;
+    size_t arcsSeen = 0;
+    const std::regex turn("(turn|steer)\\w*\\s+(the wheel\\s+)?(\\w+\\s+)?(left|right)", std::regex::icase);
+    for (const char* stage : kLessons) {
+        SCOPED_TRACE(stage);
+        const Output run = Timeline(stage);
+        ASSERT_EQ(run.status, 0) << run.out;
+        const auto items = Parse(run.out);
+        std::vector<const Item*> arcs;
+        for (const Item& i : items)
+            if (i.kind == "event" && i.what.rfind("arc ", 0) == 0) arcs.push_back(&i);
+        arcsSeen += arcs.size();
+        for (size_t k = 0; k + 1 < arcs.size(); ++k)
+            EXPECT_GE(arcs[k + 1]->t - arcs[k]->t, kSeenSec - 1e-6)
+                << "\"" << arcs[k]->what << "\" at " << arcs[k]->t << " lasts until " << arcs[k + 1]->t;
+        for (const Item& sub : items) {
+            std::smatch m;
+            if (sub.kind != "subtitle" || !std::regex_search(sub.what, m, turn)) continue;
+            std::string way = m[4].str();
+            for (char& c : way) c = static_cast<char>(std::tolower(c));
+            bool shown = false;
+            for (const Item* a : arcs)
+                shown = shown || (a->what == "arc " + way && a->t >= sub.start - 1e-6 && a->t <= sub.end + 1e-6);
+            EXPECT_TRUE(shown) << sub.lecture << "/" << sub.entry << " \"" << sub.what << "\" never shows the arc " << way;
+        }
+    }
+    EXPECT_GT(arcsSeen, 0u);
+}
+
+// A subtitle that says to let the wheel come back (and names no turn) never shows it turned
+// further away first: a drive that stops in a bend keeps its wheel in the bend, so the next
+// one need not turn it back in. Forward drives; a reversing manoeuvre keeps to the path
+// follower, which places the car in its bay.
+TEST(LectureTimeline, AWheelToBeStraightenedIsNeverTurnedFurtherFirst) {
+    constexpr float kToleranceDeg = 3.0f;
+    for (const char* stage : kLessons) {
+        SCOPED_TRACE(stage);
+        const Output run = Timeline(stage);
+        ASSERT_EQ(run.status, 0) << run.out;
+        const auto items = Parse(run.out);
+        for (const Item& sub : items) {
+            if (sub.kind != "subtitle" || !Matches(sub.what, "straighten|wheel come back") ||
+                Matches(sub.what, "turn|steer"))
+                continue;
+            float atStart = 0, furthest = 0;
+            bool forward = false;
+            for (const Item& i : items) {
+                const bool still = i.kind == "event" && i.what.rfind("wheel still ", 0) == 0;
+                if (i.t < sub.start - 1e-6) {
+                    if (still) atStart = std::stof(i.what.substr(12));
+                    if (i.what == "wheel centre") atStart = 0;
+                } else if (i.t <= sub.end + 1e-6) {
+                    if (still) furthest = std::max(furthest, std::abs(std::stof(i.what.substr(12))) - std::abs(atStart));
+                    forward = forward || i.what == "moves forward";
+                }
+            }
+            if (!forward) continue;
+            EXPECT_LE(furthest, kToleranceDeg) << sub.lecture << "/" << sub.entry << " \"" << sub.what
+                                               << "\": the wheel turns " << furthest << " degrees further from "
+                                               << atStart << " before it comes back";
+        }
     }
 }
 

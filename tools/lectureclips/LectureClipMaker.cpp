@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -81,8 +82,11 @@ constexpr double kGapSec = 0.2;
 // above it under the lesson badge (where the bottom is busy).
 constexpr std::array<double, 4> kBottomBox{0.25, 0.03, 0.73, 0.21};
 constexpr std::array<double, 4> kTopBox{0.25, 0.74, 0.73, 0.92};
-// The wheel's arc stays this long after the wheel has stopped turning.
-constexpr double kWheelArcHoldSec = 0.2;
+// The wheel's arc shows a turn a viewer can see: the wheel's own angle changed by at least this
+// many degrees over the last span. The path follower's small corrections back and forth while
+// the car holds a curve stay below it, so a wheel held steady is not drawn as turning.
+constexpr double kWheelArcSpanSec = 0.3;
+constexpr float kWheelArcMinDeg = 12.0f;
 // The loudness every clip is brought to (EBU R128).
 // The true-peak target leaves room for the AAC encoder, whose output peaks up to about a
 // decibel above what it was given.
@@ -373,7 +377,9 @@ struct Overlay {
         const Vec2 wc = (wheel[0] + wheel[2]) * 0.5f;
         // The wheel turns, and its corners with it: its radius is half the side of its square.
         const float wr = (wheel[2] - wheel[0]).Length() / (2.0f * std::numbers::sqrt2_v<float>);
-        if (wr > 0 && wheelTurning != 0) {
+        // Once the stage is clear the lesson's moves are over: the picture the clip ends on (the
+        // scene's last frame, held) shows no turn that is no longer being made.
+        if (wr > 0 && wheelTurning != 0 && !dm->clearStage) {
             const float pi = static_cast<float>(std::numbers::pi);
             const float sweep = pi * 0.6f + 0.25f;
             const float top = pi / 2;
@@ -638,7 +644,8 @@ int main(int argc, char** argv) {
     ClipWriter clip;
     bool driving = true;
     bool stageCleared = false;
-    double wheelStillSec = 0;
+    std::deque<std::pair<double, float>> wheelHistory;  // (drive time, wheel angle) over the arc's span
+    double arcSince = -kWheelArcSpanSec;                // when the arc last came or went
     int frameNo = 0;
     int stepNo = 0;
     Sample last = sample();
@@ -712,13 +719,18 @@ int main(int argc, char** argv) {
             stageCleared = stageCleared || s.clear;
             observer.Compare(now(), stepNo, last, s);
             last = s;
-            // The arc shows while the wheel turns; a finger's pause of a frame or two between
-            // small corrections does not make it flicker.
-            if (observer.wheelDir != 0) {
-                overlay.wheelTurning = observer.wheelDir;
-                wheelStillSec = 0;
-            } else if ((wheelStillSec += dt) > kWheelArcHoldSec) {
-                overlay.wheelTurning = 0;
+            // The arc shows while the wheel turns by a visible amount; a finger's pause of a
+            // frame or two within a turn does not make it flicker.
+            wheelHistory.emplace_back(now(), s.wheel);
+            while (wheelHistory.size() > 2 && wheelHistory[1].first <= now() - kWheelArcSpanSec + 1e-9)
+                wheelHistory.pop_front();
+            const float turned = s.wheel - wheelHistory.front().second;
+            const int arc = turned >= kWheelArcMinDeg ? 1 : (turned <= -kWheelArcMinDeg ? -1 : 0);
+            // Once drawn (or taken away) it stays so for the span, so that it never blinks.
+            if (arc != overlay.wheelTurning && now() - arcSince >= kWheelArcSpanSec - 1e-9) {
+                observer.Line(now(), "event", stepNo, arc == 0 ? "arc off" : (arc > 0 ? "arc right" : "arc left"));
+                overlay.wheelTurning = arc;
+                arcSince = now();
             }
             if (!opt.timeline) {
                 // The desktop key list is the player's help, and the home button does nothing in a

@@ -1,7 +1,6 @@
 #include "tools/lectureclips/StoryboardDriver.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -9,125 +8,45 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "engine/ui/RectTransform.h"
 #include "game/GameManager/DataManager.h"
 #include "game/StageGame/Autopilot/AutopilotController.h"
 #include "game/StageGame/Autopilot/CarKinematics.h"
-#include "game/StageGame/CarMotion/Gear.h"
-#include "game/StageGame/CarMotion/SteeringWheel.h"
 
 namespace lectureclips {
 namespace {
 
-// Finger ids of their own, so the player's and the desktop keys' fingers never meet them.
-constexpr int kAccelFinger = 40;
-constexpr int kBrakeFinger = 41;
-constexpr int kWheelFingerA = 42;
-constexpr int kWheelFingerB = 43;
-constexpr int kGearFinger = 44;
-// While driving the path the wheel follows the pursuit as fast as the autopilot's finger does.
-constexpr float kDriveWheelStepDeg = 6.0f * 520.0f / 45.0f;
+// Finger ids of their own (40 to 44), so the player's and the desktop keys' fingers never meet them.
+constexpr int kFirstFinger = 40;
 constexpr double kWaitLimitSec = 60;
 constexpr int kLeverFrames = 12;
 
-std::array<engine::Vec2, 4> Corners(engine::SceneObject* o) {
-    std::array<engine::Vec2, 4> c{};
-    if (o)
-        if (auto* rt = o->GetComponent<engine::RectTransform>()) rt->GetWorldCorners(c);
-    return c;
+// The path turns at `b` by more than a degree on its way from `a` to `c`.
+bool BendsOn(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c) {
+    const engine::Vec2 in = b - a, out = c - b;
+    const float lengths = in.Length() * out.Length();
+    if (lengths < 1e-6f) return false;
+    return std::abs(in.x * out.y - in.y * out.x) / lengths > std::sin(1.0f * static_cast<float>(M_PI) / 180.0f);
 }
 
-engine::Vec2 Centre(engine::SceneObject* o) {
-    const auto c = Corners(o);
-    return (c[0] + c[2]) * 0.5f;
-}
-
-float ZoneMiddle(const std::string& gear) {
-    using game::Gear;
-    auto middle = [](int from, int to) { return static_cast<float>(from + to) / 200.0f; };
-    if (gear == "p") return middle(Gear::kZonePFrom, Gear::kZonePTo);
-    if (gear == "r") return middle(Gear::kZoneRFrom, Gear::kZoneRTo);
-    if (gear == "n") return middle(Gear::kZoneNFrom, Gear::kZoneNTo);
-    return middle(Gear::kZoneDFrom, Gear::kZoneDTo);
+game::ControlHand::Controls FindControls(engine::Scene& scene) {
+    auto find = [&](const char* name) { return scene.manager().FindObject(name); };
+    return {find("SteeringWheel"), find("PedalAccel"), find("PedalBreak"), find("Gear")};
 }
 
 }  // namespace
 
 StoryboardDriver::StoryboardDriver(engine::Scene& scene, std::vector<game::PathLeg> legs)
-    : input_(engine::Input::Current()), legs_(std::move(legs)) {
-    auto find = [&](const char* name) { return scene.manager().FindObject(name); };
-    car_ = find("CarImage");
-    wheelObj_ = find("SteeringWheel");
-    accelObj_ = find("PedalAccel");
-    brakeObj_ = find("PedalBreak");
-    gearObj_ = find("Gear");
-}
+    : input_(engine::Input::Current()),
+      car_(scene.manager().FindObject("CarImage")),
+      hand_(FindControls(scene), kFirstFinger),
+      legs_(std::move(legs)) {}
 
 StoryboardDriver::~StoryboardDriver() = default;
 
-float StoryboardDriver::WheelAngle() const {
-    auto* w = wheelObj_ ? wheelObj_->GetComponent<game::SteeringWheel>() : nullptr;
-    return w ? w->Angle() : 0.0f;
-}
+float StoryboardDriver::WheelAngle() const { return hand_.WheelAngle(); }
 
 size_t StoryboardDriver::Leg() const {
     return controller_ ? base_ + controller_->legIndex() : next_;
-}
-
-engine::Vec2 StoryboardDriver::RimPoint(float clockwiseFromTopDeg) const {
-    const auto c = Corners(wheelObj_);
-    const engine::Vec2 centre = (c[0] + c[2]) * 0.5f;
-    const float radius = 0.35f * std::min((c[1] - c[0]).Length(), (c[3] - c[0]).Length());
-    return centre + engine::Rotate({0, radius}, -clockwiseFromTopDeg);
-}
-
-engine::Vec2 StoryboardDriver::LeverPoint(const std::string& gear) const {
-    const auto c = Corners(gearObj_);
-    return {(c[0].x + c[2].x) * 0.5f, c[0].y + (c[1].y - c[0].y) * ZoneMiddle(gear)};
-}
-
-void StoryboardDriver::Pedal(std::optional<Finger>& finger, int id, engine::SceneObject* pedal, bool held) {
-    if (held && !finger) {
-        finger = Finger{id, Centre(pedal)};
-        input_.FingerDown(id, finger->position);
-    } else if (!held && finger) {
-        input_.FingerUp(finger->id, finger->position);
-        finger.reset();
-    }
-}
-
-void StoryboardDriver::ReleaseWheel() {
-    if (!wheel_) return;
-    input_.FingerUp(wheel_->id, wheel_->position);
-    wheel_.reset();
-}
-
-// The finger stays on the right half of the rim, where moving it clockwise turns the wheel
-// clockwise by the same angle; at the end of that half it grips again at the other end, the new
-// finger down before the old one lifts, so the wheel is never let go.
-void StoryboardDriver::Steer(float targetWheelDeg, float maxStepDeg) {
-    constexpr float kGripFrom = 15, kGripTo = 165;
-    if (!wheel_) {
-        wheelGripDeg_ = 90;
-        wheel_ = Finger{kWheelFingerA, RimPoint(wheelGripDeg_)};
-        input_.FingerDown(wheel_->id, wheel_->position);
-        return;
-    }
-    const float delta = engine::Clamp(targetWheelDeg - WheelAngle(), -maxStepDeg, maxStepDeg);
-    if (std::abs(delta) < 0.5f) return;
-    const float next = wheelGripDeg_ + delta;
-    if (next > kGripTo || next < kGripFrom) {
-        const int newId = wheel_->id == kWheelFingerA ? kWheelFingerB : kWheelFingerA;
-        wheelGripDeg_ = next > kGripTo ? kGripFrom : kGripTo;
-        const Finger old = *wheel_;
-        wheel_ = Finger{newId, RimPoint(wheelGripDeg_)};
-        input_.FingerDown(wheel_->id, wheel_->position);
-        input_.FingerUp(old.id, old.position);
-        return;
-    }
-    wheelGripDeg_ = next;
-    wheel_->position = RimPoint(wheelGripDeg_);
-    input_.FingerMove(wheel_->id, wheel_->position);
 }
 
 void StoryboardDriver::Begin(const Action& action) {
@@ -179,6 +98,12 @@ bool StoryboardDriver::StartRun(const Action& a, std::string& error) {
     std::vector<game::PathLeg> run(legs_.begin() + static_cast<std::ptrdiff_t>(from),
                                    legs_.begin() + static_cast<std::ptrdiff_t>(last + 1));
     if (!a.creep) run.back().stop = true;
+    // A drive the storyboard ends in a bend that the path goes on round in the same gear
+    // (forwards: a reversing manoeuvre keeps to the pursuit, which places the car to the
+    // centimetre).
+    cutShort_ = !a.creep && dm->gearPos == "d" && !legs_[to].stop && to > 0 && to + 1 < legs_.size() &&
+                !legs_[to + 1].hold && legs_[to + 1].gear == dm->gearPos && !legs_[to - 1].hold &&
+                BendsOn(legs_[to - 1].to, legs_[to].to, legs_[to + 1].to);
     base_ = from;
     next_ = to + 1;
     controller_ = std::make_unique<game::AutopilotController>(std::move(run));
@@ -196,11 +121,15 @@ void StoryboardDriver::DriveOn(float dtSec, bool pedals) {
     const game::DriverCommand cmd = controller_->Step(car, dtSec);
     // A creep leaves the pedals alone: the storyboard stops it.
     if (pedals) {
-        Pedal(accel_, kAccelFinger, accelObj_, cmd.accel);
-        Pedal(brake_, kBrakeFinger, brakeObj_, cmd.brake);
+        hand_.Accel(input_, cmd.accel);
+        hand_.Brake(input_, cmd.brake);
     }
-    // Standing still the wheel has nothing to follow.
-    if (dm->speed != 0.0f) Steer(-cmd.handleAngle * 520.0f / 45.0f, kDriveWheelStepDeg);
+    // Standing still the wheel has nothing to follow; moving, it follows the pursuit as fast as
+    // the autopilot's finger does. Where the storyboard stops the car in the middle of the path,
+    // the pursuit's last stretch would aim straight ahead past the stop and unwind the wheel, for
+    // the next drive to turn it back: the wheel stays where the path has it instead.
+    if (dm->speed != 0.0f && !(cutShort_ && controller_->looksPastEnd()))
+        hand_.Steer(input_, -cmd.handleAngle * 520.0f / 45.0f, game::ControlHand::kMaxWheelStepDeg);
 }
 
 void StoryboardDriver::Before(float dtSec) {
@@ -210,33 +139,26 @@ void StoryboardDriver::Before(float dtSec) {
         // anything else the fingers stay where they are.
         if (action_.kind == Kind::Drive && action_.creep && controller_)
             DriveOn(dtSec, false);
-        else if (wheel_)
-            Steer(WheelAngle(), 0);
+        else if (hand_.HoldsWheel())
+            hand_.Steer(input_, WheelAngle(), 0);
         return;
     }
     switch (action_.kind) {
-        case Kind::Brake: Pedal(brake_, kBrakeFinger, brakeObj_, action_.down); break;
-        case Kind::Accel: Pedal(accel_, kAccelFinger, accelObj_, action_.down); break;
-        case Kind::Lever:
-            // One hand leaves the wheel for the lever; a second finger drags it into the zone.
-            if (frame_ == 0) {
-                ReleaseWheel();
-            } else if (frame_ == 1) {
-                input_.FingerDown(kGearFinger, LeverPoint(action_.gear));
-            } else if (frame_ == 2) {
-                input_.FingerMove(kGearFinger, LeverPoint(action_.gear) + engine::Vec2{0, 1});
-            } else if (frame_ == 3) {
-                input_.FingerUp(kGearFinger, LeverPoint(action_.gear));
-            }
+        case Kind::Brake: hand_.Brake(input_, action_.down); break;
+        case Kind::Accel: hand_.Accel(input_, action_.down); break;
+        // One hand leaves the wheel for the lever; a second finger drags it into the zone.
+        case Kind::Lever: hand_.MoveLever(input_, action_.gear, frame_); break;
+        case Kind::Wheel:
+            hand_.Steer(input_, action_.wheelDeg * 520.0f / 45.0f, kWheelActionDegPerSec * dtSec);
             break;
-        case Kind::Wheel: Steer(action_.wheelDeg * 520.0f / 45.0f, kWheelActionDegPerSec * dtSec); break;
         case Kind::Centre:
-            if (wheel_ || std::abs(WheelAngle()) > 0.5f) Steer(0, kWheelActionDegPerSec * dtSec);
-            if (std::abs(WheelAngle()) <= 0.5f) ReleaseWheel();
+            if (hand_.HoldsWheel() || std::abs(WheelAngle()) > 0.5f)
+                hand_.Steer(input_, 0, kWheelActionDegPerSec * dtSec);
+            if (std::abs(WheelAngle()) <= 0.5f) hand_.ReleaseWheel(input_);
             break;
         case Kind::Hold:
         case Kind::Wait:
-            if (wheel_) Steer(WheelAngle(), 0);
+            if (hand_.HoldsWheel()) hand_.Steer(input_, WheelAngle(), 0);
             break;
         case Kind::Drive:
             if (controller_ && !controller_->finished()) DriveOn(dtSec, !action_.creep);
@@ -279,7 +201,7 @@ bool StoryboardDriver::After(float dtSec, std::string& error) {
             }
             break;
         case Kind::Wheel: done = std::abs(WheelAngle() - action_.wheelDeg * 520.0f / 45.0f) <= 0.5f; break;
-        case Kind::Centre: done = !wheel_ && std::abs(WheelAngle()) <= 0.5f; break;
+        case Kind::Centre: done = !hand_.HoldsWheel() && std::abs(WheelAngle()) <= 0.5f; break;
         case Kind::Hold: done = elapsed_ >= action_.seconds - 1e-9; break;
         case Kind::Wait:
             if (action_.until == "stopped") done = dm->speed == 0.0f;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/math/Vec.h"
+#include "game/StageGame/Autopilot/ControlHand.h"
 #include "game/StageGame/Course.h"
 #include "tools/lectureclips/Storyboard.h"
 
@@ -51,39 +50,23 @@ public:
     size_t Leg() const;
 
 private:
-    struct Finger {
-        int id = 0;
-        engine::Vec2 position;
-    };
-    void Pedal(std::optional<Finger>& finger, int id, engine::SceneObject* pedal, bool held);
-    void Steer(float targetWheelDeg, float maxStepDeg);
-    void ReleaseWheel();
-    engine::Vec2 RimPoint(float clockwiseFromTopDeg) const;
-    engine::Vec2 LeverPoint(const std::string& gear) const;
     void DriveOn(float dtSec, bool pedals);
     bool StartRun(const Action& a, std::string& error);
 
     engine::Input& input_;
     engine::SceneObject* car_ = nullptr;
-    engine::SceneObject* wheelObj_ = nullptr;
-    engine::SceneObject* accelObj_ = nullptr;
-    engine::SceneObject* brakeObj_ = nullptr;
-    engine::SceneObject* gearObj_ = nullptr;
+    game::ControlHand hand_;
     std::vector<game::PathLeg> legs_;
     std::unique_ptr<game::AutopilotController> controller_;
     size_t base_ = 0;  // the leg the controller's run begins with
     size_t next_ = 0;  // the leg the next drive begins with
     std::string startError_;
+    bool cutShort_ = false;  // the drive stops where the path goes on
 
     Action action_;
     int frame_ = 0;          // frames since the action began
     double doneFor_ = -1;    // seconds since the action took effect, -1 before
     double elapsed_ = 0;
-    std::optional<Finger> accel_;
-    std::optional<Finger> brake_;
-    std::optional<Finger> wheel_;
-    float wheelGripDeg_ = 90;
-    bool releaseWheelAfter_ = false;
 };
 
 }  // namespace lectureclips

@@ -30,6 +30,9 @@ public:
 
     bool finished() const { return index_ >= legs_.size(); }
     size_t legIndex() const { return index_; }
+    // The lookahead point has run past the end of the current run of legs: the steering now aims
+    // along the straight line the path would carry on in.
+    bool looksPastEnd() const { return routeLive_ && progress_ + kLookahead > route_.lengths.back(); }
 
 private:
     // A run of moving legs in one gear, driven as one path and ended at rest.

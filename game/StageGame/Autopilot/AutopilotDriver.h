@@ -2,10 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/math/Vec.h"
+#include "game/StageGame/Autopilot/ControlHand.h"
 #include "game/StageGame/Course.h"
 
 namespace engine {
@@ -23,13 +24,8 @@ class AutopilotController;
 // can be cleared) and to film lecture clips. A crash ends the run with a log line.
 class AutopilotDriver : public engine::Component {
 public:
-    static constexpr int kAccelFinger = 30;
-    static constexpr int kBrakeFinger = 31;
-    static constexpr int kWheelFingerA = 32;
-    static constexpr int kWheelFingerB = 33;
-    static constexpr int kGearFinger = 34;
-    // The most the wheel is turned in one frame: 6 degrees of the front wheels.
-    static constexpr float kMaxWheelStepDeg = 6.0f * 520.0f / 45.0f;
+    // Fingers 30 to 34: see ControlHand.
+    static constexpr int kFirstFinger = 30;
 
     engine::SceneObject* carObject = nullptr;
     engine::SceneObject* steeringWheelObject = nullptr;
@@ -47,26 +43,12 @@ public:
     void OnDisable() override;
 
 private:
-    struct Finger {
-        int id = 0;
-        engine::Vec2 position;
-    };
-    enum class ShiftStep { None, LiftWheel, LeverDown, LeverDrag, LeverUp };
-
-    void Pedal(engine::Input& input, std::optional<Finger>& finger, int id, engine::SceneObject* pedal,
-               bool held);
-    void Steer(engine::Input& input, float targetWheelDeg);
-    void ReleaseWheel(engine::Input& input);
-    bool RunShift(engine::Input& input, const std::string& gear);
-    engine::Vec2 RimPoint(float clockwiseFromTopDeg) const;
-    engine::Vec2 LeverPoint(const std::string& gear) const;
+    void RunShift(engine::Input& input);
 
     std::unique_ptr<AutopilotController> controller_;
-    std::optional<Finger> accel_;
-    std::optional<Finger> brake_;
-    std::optional<Finger> wheel_;
-    float wheelGripDeg_ = 90;
-    ShiftStep shift_ = ShiftStep::None;
+    std::optional<ControlHand> hand_;
+    // The lever move under way: its next stroke, -1 when none.
+    int shiftStroke_ = -1;
     std::string shiftTo_;
     bool holdNotified_ = false;
     bool reportedEnd_ = false;
