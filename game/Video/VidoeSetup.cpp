@@ -397,14 +397,21 @@ void VidoeSetup::SetSubtitle() {
         if (!data) {
             deliver({}, path);
         } else if (android) {
+            // Android's split ends a file that ends with a line break with one more, empty piece:
+            // the break itself, no subtitle entry (the other reading never makes it).
+            auto entries = [](ContentFile::Lines lines) {
+                if (!lines.empty() && lines.back().empty()) lines.pop_back();
+                return lines;
+            };
             StartTask(ContentFile::ReadByRequest(
-                *data, path, "", 1, [this, data, path = path, fallback, deliver](ContentFile::Lines lines) {
+                *data, path, "", 1, [this, data, path = path, fallback, deliver, entries](ContentFile::Lines lines) {
                     if (lines.empty() && !fallback.empty())
-                        StartTask(ContentFile::ReadByRequest(
-                            *data, fallback, "", 1,
-                            [deliver, fallback](ContentFile::Lines l) { deliver(std::move(l), fallback); }));
+                        StartTask(ContentFile::ReadByRequest(*data, fallback, "", 1,
+                                                             [deliver, fallback, entries](ContentFile::Lines l) {
+                                                                 deliver(entries(std::move(l)), fallback);
+                                                             }));
                     else
-                        deliver(std::move(lines), path);
+                        deliver(entries(std::move(lines)), path);
                 }));
         } else {
             ContentFile::Lines lines = ContentFile::ReadNow(*data, path, "", 1);

@@ -380,14 +380,19 @@ TEST_F(Lecture, OnALetterboxedScreenTheSubtitleBoxStillHoldsItsText) {
     }
 }
 
-// The two ways of reading files give the same subtitles at the same times; on Android the
-// files arrive in later frames and nothing shows before all seven are in.
+// The two ways of reading files give the same subtitles at the same times, and neither finds
+// fault with the game's own files (Android's split gives a last, empty piece after the final line
+// break, which is no entry); on Android the files arrive in later frames and nothing shows before
+// all seven are in.
 TEST_F(Lecture, BothPlatformsReadTheSameSubtitles) {
     std::map<engine::PlatformKind, std::map<std::string, double>> shown;
     for (auto platform : {engine::PlatformKind::Other, engine::PlatformKind::Android}) {
         SCOPED_TRACE(engine::PlatformKindName(platform));
+        testsupport::LogCapture log;
         Launch("PlayVideo", "1_1", {2636, 1080}, "{}", false, platform);
         shown[platform] = ShownDuringFirstClip();
+        for (const std::string& line : log.warnings())
+            EXPECT_EQ(line.find("subtitle file"), std::string::npos) << line;
     }
     const size_t entries = EntriesOf(DS_DATA_DIR, "1_1_1", "english").size();
     ASSERT_EQ(shown[engine::PlatformKind::Other].size(), entries);
