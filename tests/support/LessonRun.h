@@ -33,11 +33,10 @@ inline int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Runs `argv` (the program first) with `env` added to this process's environment; its output
-// goes to `logFile`. Waits for it and reports its peak resident memory.
-inline Process Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+// Starts `argv` (the program first) with `env` added to this process's environment and its
+// output in `logFile`; its process id, or -1.
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& logFile) {
-    Process result;
     const pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -49,6 +48,15 @@ inline Process Run(const std::vector<std::string>& argv, const std::vector<std::
         execv(args[0], args.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs `argv` (the program first) with `env` added to this process's environment; its output
+// goes to `logFile`. Waits for it and reports its peak resident memory.
+inline Process Run(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::string& logFile) {
+    Process result;
+    const pid_t pid = Spawn(argv, env, logFile);
     if (pid < 0) return result;
     int status = 0;
     struct rusage usage {};
@@ -77,17 +85,7 @@ inline Process RunSampling(const std::vector<std::string>& argv, const std::vect
                            std::vector<long>& samplesKb) {
     Process result;
     std::ofstream(logFile).close();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        std::FILE* log = std::freopen(logFile.c_str(), "w", stdout);
-        if (log) dup2(fileno(stdout), fileno(stderr));
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
+    const pid_t pid = Spawn(argv, env, logFile);
     if (pid < 0) return result;
     int status = 0;
     struct rusage usage {};
