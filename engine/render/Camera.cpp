@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -28,6 +29,19 @@ Vec2 Camera::View::ToScreen(Vec2 world) const {
 Vec2 Camera::View::ToWorld(Vec2 screen) const {
     const Vec2 local = (screen - screenCentre) / pixelsPerUnit;
     return position + Vec2{local.x * cosRot - local.y * sinRot, local.x * sinRot + local.y * cosRot};
+}
+
+Camera::View Camera::View::AlignedToPixels() const {
+    // In doubles: the camera may stand far from the world's origin.
+    const double dx = -static_cast<double>(position.x), dy = -static_cast<double>(position.y);
+    const double ox = screenCentre.x + (dx * cosRot + dy * sinRot) * pixelsPerUnit;
+    const double oy = screenCentre.y + (-dx * sinRot + dy * cosRot) * pixelsPerUnit;
+    View v = *this;
+    if (std::isfinite(ox) && std::isfinite(oy)) {
+        v.screenCentre.x = static_cast<float>(screenCentre.x + (std::round(ox) - ox));
+        v.screenCentre.y = static_cast<float>(screenCentre.y + (std::round(oy) - oy));
+    }
+    return v;
 }
 
 std::array<Vec2, 4> Camera::View::RectCorners(const Transform& transform, Vec2 size, Vec2 pivot) const {

@@ -29,6 +29,10 @@ public:
         // `pivot` (0..1 of the size) sits at the object's position, and the object's rotation and
         // lossy scale apply.
         std::array<Vec2, 4> RectCorners(const Transform& transform, Vec2 size, Vec2 pivot) const;
+        // The same view slid by under half a pixel so that the world's origin falls on a pixel
+        // corner: while the camera only moves, what stands still in the world then moves by
+        // whole pixels, and keeps the very same pixels from frame to frame.
+        View AlignedToPixels() const;
     };
 
     float orthographicSize = 60;  // half the view height, world units

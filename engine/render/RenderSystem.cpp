@@ -56,8 +56,11 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
         return;
     }
     renderer.Clear(camera->backgroundColor);
+    // Whole pixels, so that a course seen while the camera only moves keeps its pixels (and the
+    // renderer its turned sprites) from frame to frame.
     const Camera::View view =
-        camera->ViewFor({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())});
+        camera->ViewFor({static_cast<float>(renderer.width()), static_cast<float>(renderer.height())})
+            .AlignedToPixels();
 
     items_.clear();
     auto collect = [this](const auto& list, int kind) {

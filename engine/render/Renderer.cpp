@@ -107,6 +107,7 @@ struct Renderer::Impl {
     bool haveLastHash = false;
     uint64_t skipped = 0;
     bool clearEachFrame = true;
+    bool turnedCopies = true;
     void Mix(const void* data, size_t n) {
         const auto* b = static_cast<const uint8_t*>(data);
         for (size_t i = 0; i < n; ++i) {
@@ -401,6 +402,31 @@ struct Renderer::Impl {
             SDL_RenderCopy(sdl, texture, &src, &dst);
             return;
         }
+        // The software renderer's triangles cost many times a copy per pixel: a sprite drawn
+        // turned the same way frame after frame is turned once (see SpriteCache::TurnedCopy).
+        if (sprite && turnedCopies && (surface || direct)) {
+            std::array<float, 8> at{}, tex{};
+            for (size_t k = 0; k < 4; ++k) {
+                const SDL_FPoint p = ToSdl(corners[k]);
+                at[2 * k] = p.x;
+                at[2 * k + 1] = p.y;
+                tex[2 * k] = uv[k].x;
+                tex[2 * k + 1] = uv[k].y;
+            }
+            SpriteCache::TurnedKey key;
+            SpriteCache::Rect place;
+            int px = 0, py = 0;
+            if (SpriteCache::TurnedKeyFor(at, tex, key, px, py)) {
+                const double area = static_cast<double>(width) * static_cast<double>(height);
+                if (SDL_Texture* copy = sprites->TurnedCopy(*sprite, key, frames, area, place)) {
+                    SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+                    SDL_SetTextureAlphaMod(copy, c.a);
+                    const SDL_Rect dst{px + place.x, py + place.y, place.w, place.h};
+                    SDL_RenderCopy(sdl, copy, nullptr, &dst);
+                    return;
+                }
+            }
+        }
         // Vertex colours carry the tint here; a modulation left on the texture by an upright
         // draw would apply twice.
         SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -543,6 +569,7 @@ void Renderer::OnResize(int width, int height) {
         // The drawable may be larger than the window on high-density screens.
         int w = width, h = height;
         SDL_GetRendererOutputSize(m.sdl, &w, &h);
+        if (w != m.width || h != m.height) m.sprites->DropTurnedCopies();
         if (w != m.width || h != m.height || (!m.frame && !m.direct)) m.CreateFrameTexture(w, h);
         m.SizeCaches();
         return;
@@ -578,6 +605,11 @@ void Renderer::RemovePass(int id) {
 
 void Renderer::SetClearEachFrame(bool clear) {
     impl_->clearEachFrame = clear;
+}
+
+void Renderer::SetTurnedCopies(bool keep) {
+    impl_->turnedCopies = keep;
+    if (!keep && impl_->sprites) impl_->sprites->DropTurnedCopies();
 }
 
 void Renderer::SetClearColor(Color c) {
@@ -1051,6 +1083,8 @@ Renderer::Stats Renderer::stats() const {
         s.spriteTextureBytes = m.sprites->textureBytes();
         s.spriteRasterisations = m.sprites->rasterisations();
         s.stretchedCopyBytes = m.sprites->stretchedCopyBytes();
+        s.turnedCopyBytes = m.sprites->turnedCopyBytes();
+        s.turnedCopies = m.sprites->turnedCopyCount();
         s.spriteDiskLoads = m.sprites->diskLoads();
     }
     if (m.texts) {

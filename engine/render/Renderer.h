@@ -71,6 +71,9 @@ public:
         uint64_t spriteDiskLoads = 0;  // of those, read back from the disk cache
         // Sprites stretched once to the size they are drawn at, kept for the frames after.
         size_t stretchedCopyBytes = 0;
+        // Sprites drawn turned the same way frame after frame, turned once and kept.
+        size_t turnedCopyBytes = 0;
+        size_t turnedCopies = 0;
         size_t textTextures = 0;
         size_t textTextureBytes = 0;
         uint64_t textRenders = 0;
@@ -112,6 +115,9 @@ public:
     bool RenderFrameIfChanged();
     // Off when a pass fills the whole frame itself (a camera's background).
     void SetClearEachFrame(bool clear);
+    // Off draws turned sprites through the triangle code every frame, as a GPU does (for
+    // comparisons); on by default, where the frame is drawn in software.
+    void SetTurnedCopies(bool keep);
     // Shows the last rendered frame again without drawing it (a window that lost its picture).
     void Repaint();
     void SetClearColor(Color c);

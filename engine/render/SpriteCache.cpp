@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/platform/DataFolder.h"
+#include "engine/render/GeometryClip.h"
 #include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
@@ -49,13 +50,33 @@ bool IsOpaque(SDL_Surface* surface) {
 
 }  // namespace
 
+SpriteCache::Copies::Copies(SpriteCache* owner) : owner(owner) {
+    owner->allCopies_.push_back(this);
+}
+
 SpriteCache::Copies::~Copies() {
     while (!list.empty()) Drop(list.size() - 1);
+    while (!turned.empty()) DropTurned(turned.size() - 1);
+    std::erase(owner->allCopies_, this);
 }
 
 void SpriteCache::Copies::Drop(size_t i) {
-    if (list[i].texture) *bytes -= static_cast<size_t>(list[i].w) * static_cast<size_t>(list[i].h) * kBytesPerPixel;
+    if (list[i].texture)
+        owner->copyBytes_ -= static_cast<size_t>(list[i].w) * static_cast<size_t>(list[i].h) * kBytesPerPixel;
     list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+}
+
+void SpriteCache::Copies::DropTurned(size_t i) {
+    if (turned[i].texture) {
+        const size_t bytes =
+            static_cast<size_t>(turned[i].place.w) * static_cast<size_t>(turned[i].place.h) * kBytesPerPixel;
+        owner->copyBytes_ -= bytes;
+        owner->turnedBytes_ -= bytes;
+        --owner->turnedCount_;
+    }
+    // Order does not matter here: the last one takes the place of the one let go.
+    if (i + 1 != turned.size()) turned[i] = std::move(turned.back());
+    turned.pop_back();
 }
 
 SDL_Texture* SpriteCache::StretchedCopy(const Texture& texture, Rect src, int w, int h, uint64_t frame) {
@@ -115,6 +136,135 @@ SDL_Texture* SpriteCache::StretchedCopy(const Texture& texture, Rect src, int w,
     SDL_SetTextureBlendMode(copy, blend);
     found->texture.reset(copy);
     copyBytes_ += bytes;
+    return copy;
+}
+
+bool SpriteCache::TurnedKeyFor(const std::array<float, 8>& sdl, const std::array<float, 8>& uv, TurnedKey& key,
+                               int& pixelX, int& pixelY) {
+    // Past this a corner is not on any screen, and its 1/64 pixels would not fit the key.
+    constexpr float kFar = 1e6f;
+    for (float v : sdl)
+        if (!std::isfinite(v) || std::abs(v) > kFar) return false;
+    for (float v : uv)
+        if (!std::isfinite(v)) return false;
+    key.uv = uv;
+    const long long x16 = std::llround(static_cast<double>(sdl[0]) * 16);
+    const long long y16 = std::llround(static_cast<double>(sdl[1]) * 16);
+    // Whole pixels rounded down, also left of and above the frame.
+    const long long px = x16 >= 0 ? x16 / 16 : -((-x16 + 15) / 16);
+    const long long py = y16 >= 0 ? y16 / 16 : -((-y16 + 15) / 16);
+    pixelX = static_cast<int>(px);
+    pixelY = static_cast<int>(py);
+    key.fracX = static_cast<int32_t>(x16 - px * 16);
+    key.fracY = static_cast<int32_t>(y16 - py * 16);
+    for (size_t k = 1; k < 4; ++k) {
+        key.edges[2 * (k - 1)] = static_cast<int32_t>(std::lround((static_cast<double>(sdl[2 * k]) - sdl[0]) * 64));
+        key.edges[2 * (k - 1) + 1] =
+            static_cast<int32_t>(std::lround((static_cast<double>(sdl[2 * k + 1]) - sdl[1]) * 64));
+    }
+    return true;
+}
+
+void SpriteCache::DropTurnedCopies() {
+    for (Copies* copies : allCopies_)
+        while (!copies->turned.empty()) copies->DropTurned(copies->turned.size() - 1);
+}
+
+SDL_Texture* SpriteCache::TurnedCopy(const Texture& texture, const TurnedKey& key, uint64_t frame,
+                                     double frameArea, Rect& place) {
+    Copies* copies = texture.copies;
+    if (!copies || !renderer_) return nullptr;
+    // The corners as the key has them, in the copy's pixels before its own offset.
+    std::array<double, 8> q{};
+    q[0] = key.fracX / 16.0;
+    q[1] = key.fracY / 16.0;
+    for (size_t k = 1; k < 4; ++k) {
+        q[2 * k] = q[0] + key.edges[2 * (k - 1)] / 64.0;
+        q[2 * k + 1] = q[1] + key.edges[2 * (k - 1) + 1] / 64.0;
+    }
+    double minX = q[0], maxX = q[0], minY = q[1], maxY = q[1];
+    for (size_t k = 1; k < 4; ++k) {
+        minX = std::min(minX, q[2 * k]);
+        maxX = std::max(maxX, q[2 * k]);
+        minY = std::min(minY, q[2 * k + 1]);
+        maxY = std::max(maxY, q[2 * k + 1]);
+    }
+    const double x0 = std::floor(minX), y0 = std::floor(minY);
+    const double w = std::ceil(maxX) - x0, h = std::ceil(maxY) - y0;
+    // A picture seen from close up is cheaper drawn cut to the frame than copied whole.
+    if (!(w >= 1 && h >= 1) || w > maxTexturePx_ || h > maxTexturePx_ || w * h > frameArea) return nullptr;
+
+    Copies::Turned* found = nullptr;
+    for (size_t i = copies->turned.size(); i-- > 0;) {
+        if (copies->turned[i].key == key) {
+            found = &copies->turned[i];
+            break;
+        }
+    }
+    if (found) {
+        found->lastFrame = frame;
+        place = found->place;
+        return found->texture.get();
+    }
+    // The keys not drawn for a while go first; past the cap, the one drawn longest ago.
+    for (size_t i = copies->turned.size(); i-- > 0;)
+        if (frame > copies->turned[i].lastFrame + kCopyIdleFrames) copies->DropTurned(i);
+    if (copies->turned.size() >= kMaxTurnedPerSprite) {
+        size_t oldest = 0;
+        for (size_t i = 1; i < copies->turned.size(); ++i)
+            if (copies->turned[i].lastFrame < copies->turned[oldest].lastFrame) oldest = i;
+        copies->DropTurned(oldest);
+    }
+    place = Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w), static_cast<int>(h)};
+    const size_t bytes = static_cast<size_t>(place.w) * static_cast<size_t>(place.h) * kBytesPerPixel;
+    if (copyBytes_ + bytes > kCopyBudgetBytes) return nullptr;
+
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, place.w, place.h);
+    if (!copy) return nullptr;
+    // Drawn as it is, with no blending or tint, onto nothing: those apply when the copy is drawn,
+    // and what lies outside the picture stays see-through.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND, blend = SDL_BLENDMODE_BLEND;
+    Uint8 dr = 0, dg = 0, db = 0, da = 0, r = 255, g = 255, b = 255, a = 255;
+    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
+    SDL_GetRenderDrawColor(renderer_, &dr, &dg, &db, &da);
+    SDL_GetTextureBlendMode(texture.texture, &blend);
+    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture.texture, &a);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.texture, 255);
+    bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
+    if (made) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        made = SDL_RenderClear(renderer_) == 0;
+        std::array<SDL_Vertex, 4> v{};
+        for (size_t k = 0; k < 4; ++k) {
+            v[k].position = SDL_FPoint{static_cast<float>(q[2 * k] - x0), static_cast<float>(q[2 * k + 1] - y0)};
+            v[k].color = SDL_Color{255, 255, 255, 255};
+            v[k].tex_coord = SDL_FPoint{key.uv[2 * k], key.uv[2 * k + 1]};
+        }
+        constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        made = made && GeometryClip::Draw(renderer_, texture.texture, texture.width, texture.height, v.data(), 4,
+                                          kIndices, 6, static_cast<float>(place.w), static_cast<float>(place.h)) == 0;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
+    SDL_SetRenderDrawColor(renderer_, dr, dg, db, da);
+    SDL_SetTextureBlendMode(texture.texture, blend);
+    SDL_SetTextureColorMod(texture.texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture.texture, a);
+    if (!made) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    copies->turned.push_back(Copies::Turned{key, place, frame, nullptr});
+    copies->turned.back().texture.reset(copy);
+    copyBytes_ += bytes;
+    turnedBytes_ += bytes;
+    ++turnedCount_;
     return copy;
 }
 
@@ -297,7 +447,7 @@ const SpriteCache::Texture* SpriteCache::Rasterise(const Sprite& sprite, Source&
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Owned owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), std::make_unique<Copies>(&copyBytes_),
+    Owned owned{std::unique_ptr<SDL_Texture, TextureDeleter>(texture), std::make_unique<Copies>(this),
                 Texture{texture, w, h, opaque, nullptr}};
     owned.view.copies = owned.copies.get();
     Owned& stored = textures_.Insert(key, std::move(owned), static_cast<size_t>(w) * h * kBytesPerPixel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,7 +59,38 @@ public:
     // frame is not worth keeping, and when the copies' budget is spent. `frame` is the
     // renderer's frame count; copies not drawn for a while are let go.
     SDL_Texture* StretchedCopy(const Texture& texture, Rect src, int w, int h, uint64_t frame);
-    size_t stretchedCopyBytes() const { return copyBytes_; }
+    size_t stretchedCopyBytes() const { return copyBytes_ - turnedBytes_; }
+
+    // A sprite drawn turned (or mirrored, or sheared) goes through the software renderer's
+    // triangle code, which costs many times a plain copy per pixel. Where the same picture is
+    // drawn at the same size and angle frame after frame (a course while the view only slides),
+    // it is drawn once into a texture of its bounds on screen and copied from there.
+    //
+    // A draw is named by where its corners lie against corner 0's pixel: the corners to 1/64 of
+    // a pixel, corner 0 within its pixel to 1/16, so that the same sprite moved by whole pixels
+    // names the same copy and the rounding cannot show.
+    struct TurnedKey {
+        std::array<float, 8> uv{};        // the texture coordinates of the four corners
+        std::array<int32_t, 6> edges{};   // corners 1..3 less corner 0, in 1/64 pixel
+        int32_t fracX = 0, fracY = 0;     // corner 0 within its pixel, in 1/16 pixel
+        bool operator==(const TurnedKey&) const = default;
+    };
+    // The key of a draw with corners `sdl` (SDL's pixels, y down) and texture coordinates `uv`,
+    // and the pixel that holds corner 0; false for corners that are no number or lie too far out.
+    static bool TurnedKeyFor(const std::array<float, 8>& sdl, const std::array<float, 8>& uv, TurnedKey& key,
+                             int& pixelX, int& pixelY);
+    // The copy for `key` and where it goes: `place` is its rectangle, offset from corner 0's
+    // pixel. A key is turned the first time it is drawn (which costs what the software renderer's
+    // own turned draw costs: that too turns it into a picture of its bounds first), so that a
+    // sprite looks the same whether or not its copy was there. Null (draw it directly) for a copy
+    // larger than the frame (`frameArea` pixels) and when the copies' budget is spent. A key not
+    // drawn for a while is let go, and a sprite keeps at most kMaxTurnedPerSprite of them.
+    SDL_Texture* TurnedCopy(const Texture& texture, const TurnedKey& key, uint64_t frame, double frameArea,
+                            Rect& place);
+    size_t turnedCopyBytes() const { return turnedBytes_; }
+    size_t turnedCopyCount() const { return turnedCount_; }
+    // Lets every turned copy go (the frame changed size: none of them will be drawn again).
+    void DropTurnedCopies();
 
     // Frees every texture (they belong to the SDL renderer and must go before it does); the file
     // contents stay, so a new renderer can rasterise again without reading the disk.
@@ -118,15 +150,20 @@ private:
     const DataFolder* data_;
     int maxTexturePx_ = 4096;
     std::unordered_map<std::string, Source> sources_;
+    std::vector<Copies*> allCopies_;  // of every live texture, to drop turned copies
     LruCache<Key, Owned, KeyHash> textures_;
     uint64_t rasterisations_ = 0;
-    size_t copyBytes_ = 0;
+    size_t copyBytes_ = 0;    // stretched and turned copies
+    size_t turnedBytes_ = 0;  // of those, turned ones
+    size_t turnedCount_ = 0;
     const SpriteDiskCache* disk_ = nullptr;
     uint64_t diskLoads_ = 0;
 
 public:
     static constexpr size_t kCopyBudgetBytes = 64u << 20;
     static constexpr uint64_t kCopyIdleFrames = 300;
+    // Every piece of a curved kerb is one key of the same sprite.
+    static constexpr size_t kMaxTurnedPerSprite = 128;
     struct Copies {
         struct Copy {
             Rect src;
@@ -134,13 +171,21 @@ public:
             uint64_t lastFrame = 0;
             std::unique_ptr<SDL_Texture, TextureDeleter> texture;  // null: seen once, not made
         };
-        explicit Copies(size_t* bytes) : bytes(bytes) {}
+        struct Turned {
+            TurnedKey key;
+            Rect place;
+            uint64_t lastFrame = 0;
+            std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        };
+        explicit Copies(SpriteCache* owner);
         ~Copies();
         Copies(const Copies&) = delete;
         Copies& operator=(const Copies&) = delete;
         void Drop(size_t i);
+        void DropTurned(size_t i);
         std::vector<Copy> list;
-        size_t* bytes;
+        std::vector<Turned> turned;
+        SpriteCache* owner;
     };
 };
 
