@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/ConvexFill.h"
 #include "engine/render/GeometryClip.h"
 #include "engine/render/PolylineMesh.h"
 #include "engine/render/SpriteCache.h"
@@ -364,6 +365,17 @@ struct Renderer::Impl {
         }
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{ToSdl(corners[i]), c, SDL_FPoint{0, 0}};
+        // A turned opaque quad (a course's road and markings) is filled a row at a time where
+        // the frame's pixels can be written; SDL's triangles test every pixel of its bounds.
+        if (c.a == 255) {
+            if (SDL_Surface* pixels = PixelTarget()) {
+                SDL_RenderFlush(sdl);  // what SDL queued lands first
+                const std::array<SDL_FPoint, 4> at{v[0].position, v[1].position, v[2].position, v[3].position};
+                const uint32_t argb = 0xFF000000u | static_cast<uint32_t>(c.r) << 16 |
+                                      static_cast<uint32_t>(c.g) << 8 | c.b;
+                if (ConvexFill::Fill(pixels, at, argb)) return;
+            }
+        }
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         Geometry(nullptr, 0, 0, v, 4, kQuadIndices, 6);
         if (c.a == 255) SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
