@@ -54,6 +54,29 @@ engine::Color MarkingColor(const std::string& name) {
     return engine::Color::RGBA8(240, 240, 236);
 }
 
+// How far the line `m` must reach past its end `at` into another line of the course that starts
+// or ends there: half its width times the tangent of half the angle between them, which covers
+// the wedge the two leave open on the outside of the bend (none for a line that ends alone, or
+// a sharp corner, which is not a bend).
+float JoinOverlap(const Course& course, const CourseMarking& m, Vec2 at) {
+    const Vec2 d = m.to - m.from;
+    if (d.Length() <= 0) return 0;
+    float overlap = 0;
+    for (const CourseMarking& o : course.markings) {
+        if (&o == &m || o.kind != MarkingKind::Line) continue;
+        const bool joins = (o.from.x == at.x && o.from.y == at.y) || (o.to.x == at.x && o.to.y == at.y);
+        const Vec2 e = o.to - o.from;
+        if (!joins || e.Length() <= 0) continue;
+        const float cosTurn = std::clamp((d.x * e.x + d.y * e.y) / (d.Length() * e.Length()), -1.0f, 1.0f);
+        // Pieces of one bend run on in nearly the same direction (or, met end to end, nearly
+        // the opposite one).
+        const float turn = std::acos(std::abs(cosTurn));
+        if (turn > 45 * engine::kDegToRad) continue;
+        overlap = std::max(overlap, 0.5f * m.width * std::tan(turn * 0.5f));
+    }
+    return overlap;
+}
+
 void BuildMarkings(engine::Scene& scene, SceneObject& root, const Course& course, const std::string& prefix) {
     int n = 0;
     for (const CourseMarking& m : course.markings) {
@@ -63,8 +86,14 @@ void BuildMarkings(engine::Scene& scene, SceneObject& root, const Course& course
             case MarkingKind::Line: {
                 const Vec2 d = m.to - m.from;
                 const float angle = std::atan2(d.y, d.x) * engine::kRadToDeg - 90.0f;
-                WorldQuad(scene, name, &root, (m.from + m.to) * 0.5f, {m.width, d.Length()}, angle, color,
-                          WorldOrder::kMarking);
+                // A bend drawn as straight pieces leaves a sliver open on its outside where two
+                // pieces meet at an angle: each piece reaches into its neighbour far enough to
+                // close it.
+                const float back = JoinOverlap(course, m, m.from), ahead = JoinOverlap(course, m, m.to);
+                const float length = d.Length();
+                const Vec2 along = length > 0 ? d / length : Vec2{0, 0};
+                WorldQuad(scene, name, &root, (m.from + m.to) * 0.5f + along * ((ahead - back) * 0.5f),
+                          {m.width, length + back + ahead}, angle, color, WorldOrder::kMarking);
                 break;
             }
             case MarkingKind::Rect: {
