@@ -70,9 +70,47 @@ void BM_DrivingFrame2636x1080(benchmark::State& state) {
     const double frameMs = (CpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["fillrect_ms"] = fillMs;
     state.counters["x_fillrect"] = fillMs > 0 ? frameMs / fillMs : 0;
+    // What the turned sprites kept for these frames hold.
+    state.counters["turned_copy_bytes"] = static_cast<double>(session->render().renderer().stats().turnedCopyBytes);
+    state.counters["turned_copies"] = static_cast<double>(session->render().renderer().stats().turnedCopies);
     state.SetLabel(session->engine().scenes().activeScene()->name());
 }
 BENCHMARK(BM_DrivingFrame2636x1080)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The driving frame while the view turns (the car in lesson 3_6's bend): every turned sprite
+// is at a new angle each frame, so no turned copy is drawn twice. Run with them and without
+// (drawn through the triangle code each frame), against the same SDL_FillRect.
+void DrivingFrameTurning(benchmark::State& state, bool turnedCopies) {
+    const double fillMs = FullFrameFillRectMs();
+    auto session = DrivingSession("3_6", true);
+    session->render().SetRenderEveryFrame(true);
+    session->render().renderer().SetTurnedCopies(turnedCopies);
+    engine::Camera* camera = engine::Camera::main();
+    // Into the bend: the autopilot reaches it after about 20 seconds.
+    session->Run(21.0);
+    float lastRotation = camera ? camera->transform().rotation() : 0;
+    int turnedFrames = 0;
+    const double cpu0 = CpuSeconds();
+    for (auto _ : state) {
+        session->Frame(kDt);
+        const float r = camera ? camera->transform().rotation() : 0;
+        turnedFrames += r != lastRotation;
+        lastRotation = r;
+    }
+    const double frameMs = (CpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["fillrect_ms"] = fillMs;
+    state.counters["x_fillrect"] = fillMs > 0 ? frameMs / fillMs : 0;
+    state.counters["turning_frames"] = turnedFrames;
+    state.counters["turned_copy_bytes"] = static_cast<double>(session->render().renderer().stats().turnedCopyBytes);
+}
+void BM_DrivingFrameTurning2636x1080(benchmark::State& state) {
+    DrivingFrameTurning(state, true);
+}
+BENCHMARK(BM_DrivingFrameTurning2636x1080)->Unit(benchmark::kMillisecond)->Iterations(300);
+void BM_DrivingFrameTurningNoTurnedCopies2636x1080(benchmark::State& state) {
+    DrivingFrameTurning(state, false);
+}
+BENCHMARK(BM_DrivingFrameTurningNoTurnedCopies2636x1080)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The same frames drawn as they were before the drawing savings: the frame cleared twice (by
 // the renderer, then by the camera's background), the tracks drawn whole, every frame drawn.

@@ -673,7 +673,10 @@ void Renderer::RenderFrame() {
     assert(!m.inFrame && "RenderFrame called from inside a pass");
     if (!m.ok()) return;
     if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
-    if (m.sprites) m.sprites->BeginFrame();
+    if (m.sprites) {
+        m.sprites->BeginFrame();
+        m.sprites->DropIdleTurnedCopies(m.frames);
+    }
     if (m.texts) m.texts->BeginFrame();
     m.drawn = 0;
     m.culled = 0;

@@ -165,6 +165,13 @@ bool SpriteCache::TurnedKeyFor(const std::array<float, 8>& sdl, const std::array
     return true;
 }
 
+void SpriteCache::DropIdleTurnedCopies(uint64_t frame) {
+    for (Copies* copies : allCopies_) {
+        for (size_t i = copies->turned.size(); i-- > 0;)
+            if (frame > copies->turned[i].lastFrame + kTurnedIdleFrames) copies->DropTurned(i);
+    }
+}
+
 void SpriteCache::DropTurnedCopies() {
     for (Copies* copies : allCopies_)
         while (!copies->turned.empty()) copies->DropTurned(copies->turned.size() - 1);
@@ -206,9 +213,7 @@ SDL_Texture* SpriteCache::TurnedCopy(const Texture& texture, const TurnedKey& ke
         place = found->place;
         return found->texture.get();
     }
-    // The keys not drawn for a while go first; past the cap, the one drawn longest ago.
-    for (size_t i = copies->turned.size(); i-- > 0;)
-        if (frame > copies->turned[i].lastFrame + kCopyIdleFrames) copies->DropTurned(i);
+    // Past the cap, the key drawn longest ago goes (DropIdleTurnedCopies lets go of the others).
     if (copies->turned.size() >= kMaxTurnedPerSprite) {
         size_t oldest = 0;
         for (size_t i = 1; i < copies->turned.size(); ++i)

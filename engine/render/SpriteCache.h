@@ -83,14 +83,17 @@ public:
     // pixel. A key is turned the first time it is drawn (which costs what the software renderer's
     // own turned draw costs: that too turns it into a picture of its bounds first), so that a
     // sprite looks the same whether or not its copy was there. Null (draw it directly) for a copy
-    // larger than the frame (`frameArea` pixels) and when the copies' budget is spent. A key not
-    // drawn for a while is let go, and a sprite keeps at most kMaxTurnedPerSprite of them.
+    // larger than the frame (`frameArea` pixels) and when the copies' budget is spent. A sprite keeps
+    // at most kMaxTurnedPerSprite keys.
     SDL_Texture* TurnedCopy(const Texture& texture, const TurnedKey& key, uint64_t frame, double frameArea,
                             Rect& place);
     size_t turnedCopyBytes() const { return turnedBytes_; }
     size_t turnedCopyCount() const { return turnedCount_; }
     // Lets every turned copy go (the frame changed size: none of them will be drawn again).
     void DropTurnedCopies();
+    // Lets go of the turned copies not drawn in the last kTurnedIdleFrames frames: while the
+    // view turns, every frame's are new and none is drawn again.
+    void DropIdleTurnedCopies(uint64_t frame);
 
     // Frees every texture (they belong to the SDL renderer and must go before it does); the file
     // contents stay, so a new renderer can rasterise again without reading the disk.
@@ -164,6 +167,7 @@ public:
     static constexpr uint64_t kCopyIdleFrames = 300;
     // Every piece of a curved kerb is one key of the same sprite.
     static constexpr size_t kMaxTurnedPerSprite = 128;
+    static constexpr uint64_t kTurnedIdleFrames = 4;
     struct Copies {
         struct Copy {
             Rect src;

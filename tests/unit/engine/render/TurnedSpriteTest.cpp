@@ -189,9 +189,21 @@ TEST_F(TurnedSpriteTest, ASpriteSeenAtEveryAngleKeepsBoundedCopies) {
         const std::array<Vec2, 4> corners = Turned({100, 50}, 60, 20, 0.7f * static_cast<float>(i) + 1);
         Draw(kerb, corners);
     }
-    EXPECT_LE(Copies(), engine::SpriteCache::kMaxTurnedPerSprite);
-    EXPECT_LE(renderer_->stats().turnedCopyBytes, engine::SpriteCache::kMaxTurnedPerSprite * 4u * 72 * 72);
+    // Only the last few frames' copies stay.
+    const size_t kept = engine::SpriteCache::kTurnedIdleFrames + 1;
+    EXPECT_LE(Copies(), kept);
+    EXPECT_LE(renderer_->stats().turnedCopyBytes, kept * 4u * 72 * 72);
     EXPECT_GT(Copies(), 0u);
+    // Many pieces of one sprite in one frame are each kept, up to the cap.
+    Frame([&](Renderer& r) {
+        for (int i = 0; i < 300; ++i)
+            r.DrawSprite(kerb, Turned({static_cast<float>(i % 20) * 10, static_cast<float>(i / 20) * 7}, 12, 4,
+                                      static_cast<float>(i) * 1.1f + 0.5f));
+    });
+    // (The small pieces are rasterised apart from the large ones: the large one's copies are
+    // still among the last frames'.)
+    EXPECT_GE(Copies(), engine::SpriteCache::kMaxTurnedPerSprite);
+    EXPECT_LE(Copies(), engine::SpriteCache::kMaxTurnedPerSprite + kept);
 }
 
 // A camera that slides along the world moves what stands still by whole pixels, so that a turned
