@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "engine/platform/DataFolder.h"
-#include "engine/render/GeometryClip.h"
 #include "engine/platform/InputFile.h"
 #include "engine/render/AssetWarnings.h"
 #include "engine/render/ImageHeader.h"
@@ -48,6 +47,47 @@ bool IsOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// Draws the quad q (corners 0..3, x and y in turn, the target's pixels with y down) with texture
+// coordinates uv (0..1) from `texels` (texW x texH) into `out` (w x h, rows top down), as the two
+// triangles 0-1-2 and 0-2-3: each pixel whose centre lies inside takes the texel under that
+// centre. Pixels outside stay as they are (see-through).
+void TurnInto(const std::array<double, 8>& q, const std::array<float, 8>& uv, const std::vector<uint32_t>& texels,
+              int texW, int texH, std::vector<uint32_t>& out, int w, int h) {
+    constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (const auto& tri : kTriangles) {
+        const double ax = q[2 * tri[0]], ay = q[2 * tri[0] + 1];
+        const double bx = q[2 * tri[1]], by = q[2 * tri[1] + 1];
+        const double cx = q[2 * tri[2]], cy = q[2 * tri[2] + 1];
+        const double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        if (std::abs(area) < 1e-9) continue;
+        const double sign = area > 0 ? 1 : -1, inv = 1 / std::abs(area);
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({ax, bx, cx}))));
+        const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({ax, bx, cx}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({ay, by, cy}))));
+        const int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({ay, by, cy}))));
+        // Edge functions: how far inside the edge opposite each corner a point lies.
+        auto edge = [sign](double px, double py, double ex, double ey, double fx, double fy) {
+            return sign * ((fx - ex) * (py - ey) - (fy - ey) * (px - ex));
+        };
+        const double da = sign * -(cy - by), db = sign * -(ay - cy), dc = sign * -(by - ay);  // per step in x
+        const double ua = uv[2 * tri[0]] * (texW - 1) + 0.5, va = uv[2 * tri[0] + 1] * (texH - 1) + 0.5;
+        const double ub = uv[2 * tri[1]] * (texW - 1) + 0.5, vb = uv[2 * tri[1] + 1] * (texH - 1) + 0.5;
+        const double uc = uv[2 * tri[2]] * (texW - 1) + 0.5, vc = uv[2 * tri[2] + 1] * (texH - 1) + 0.5;
+        for (int y = y0; y <= y1; ++y) {
+            const double py = y + 0.5, px = x0 + 0.5;
+            double wa = edge(px, py, bx, by, cx, cy), wb = edge(px, py, cx, cy, ax, ay), wc = edge(px, py, ax, ay, bx, by);
+            uint32_t* row = out.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+            for (int x = x0; x <= x1; ++x, wa += da, wb += db, wc += dc) {
+                if (wa < 0 || wb < 0 || wc < 0) continue;
+                const double u = (wa * ua + wb * ub + wc * uc) * inv, v = (wa * va + wb * vb + wc * vc) * inv;
+                const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, texW - 1);
+                const int ty = std::clamp(static_cast<int>(std::floor(v)), 0, texH - 1);
+                row[x] = texels[static_cast<size_t>(ty) * static_cast<size_t>(texW) + static_cast<size_t>(tx)];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 SpriteCache::Copies::Copies(SpriteCache* owner) : owner(owner) {
@@ -57,6 +97,8 @@ SpriteCache::Copies::Copies(SpriteCache* owner) : owner(owner) {
 SpriteCache::Copies::~Copies() {
     while (!list.empty()) Drop(list.size() - 1);
     while (!turned.empty()) DropTurned(turned.size() - 1);
+    owner->copyBytes_ -= texels.size() * kBytesPerPixel;
+    owner->turnedBytes_ -= texels.size() * kBytesPerPixel;
     std::erase(owner->allCopies_, this);
 }
 
@@ -165,6 +207,41 @@ bool SpriteCache::TurnedKeyFor(const std::array<float, 8>& sdl, const std::array
     return true;
 }
 
+bool SpriteCache::ReadTexels(const Texture& texture, std::vector<uint32_t>& texels) {
+    const size_t bytes = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * kBytesPerPixel;
+    if (texture.width <= 0 || texture.height <= 0 || copyBytes_ + bytes > kCopyBudgetBytes) return false;
+    SDL_Texture* read =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
+    if (!read) return false;
+    // Copied as it is, with no blending or tint, then read back.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture.texture, &blend);
+    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture.texture, &a);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.texture, 255);
+    texels.assign(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height), 0);
+    const bool made = SDL_SetRenderTarget(renderer_, read) == 0 &&
+                      SDL_RenderCopy(renderer_, texture.texture, nullptr, nullptr) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(),
+                                           texture.width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetTextureBlendMode(texture.texture, blend);
+    SDL_SetTextureColorMod(texture.texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture.texture, a);
+    SDL_DestroyTexture(read);
+    if (!made) {
+        texels.clear();
+        return false;
+    }
+    copyBytes_ += bytes;
+    turnedBytes_ += bytes;
+    return true;
+}
+
 void SpriteCache::DropIdleTurnedCopies(uint64_t frame) {
     for (Copies* copies : allCopies_) {
         for (size_t i = copies->turned.size(); i-- > 0;)
@@ -224,43 +301,20 @@ SDL_Texture* SpriteCache::TurnedCopy(const Texture& texture, const TurnedKey& ke
     const size_t bytes = static_cast<size_t>(place.w) * static_cast<size_t>(place.h) * kBytesPerPixel;
     if (copyBytes_ + bytes > kCopyBudgetBytes) return nullptr;
 
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, place.w, place.h);
-    if (!copy) return nullptr;
-    // Drawn as it is, with no blending or tint, onto nothing: those apply when the copy is drawn,
-    // and what lies outside the picture stays see-through.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND, blend = SDL_BLENDMODE_BLEND;
-    Uint8 dr = 0, dg = 0, db = 0, da = 0, r = 255, g = 255, b = 255, a = 255;
-    SDL_GetRenderDrawBlendMode(renderer_, &drawBlend);
-    SDL_GetRenderDrawColor(renderer_, &dr, &dg, &db, &da);
-    SDL_GetTextureBlendMode(texture.texture, &blend);
-    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture.texture, &a);
-    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture.texture, 255);
-    bool made = SDL_SetRenderTarget(renderer_, copy) == 0;
-    if (made) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        made = SDL_RenderClear(renderer_) == 0;
-        std::array<SDL_Vertex, 4> v{};
-        for (size_t k = 0; k < 4; ++k) {
-            v[k].position = SDL_FPoint{static_cast<float>(q[2 * k] - x0), static_cast<float>(q[2 * k + 1] - y0)};
-            v[k].color = SDL_Color{255, 255, 255, 255};
-            v[k].tex_coord = SDL_FPoint{key.uv[2 * k], key.uv[2 * k + 1]};
-        }
-        constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        made = made && GeometryClip::Draw(renderer_, texture.texture, texture.width, texture.height, v.data(), 4,
-                                          kIndices, 6, static_cast<float>(place.w), static_cast<float>(place.h)) == 0;
+    // The texture's pixels, read back once: turned here, a pixel costs a small part of what
+    // SDL's software triangles take.
+    if (copies->texels.empty() && !ReadTexels(texture, copies->texels)) return nullptr;
+    std::vector<uint32_t> turned(static_cast<size_t>(place.w) * static_cast<size_t>(place.h), 0);
+    std::array<double, 8> local{};
+    for (size_t k = 0; k < 4; ++k) {
+        local[2 * k] = q[2 * k] - x0;
+        local[2 * k + 1] = q[2 * k + 1] - y0;
     }
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetRenderDrawBlendMode(renderer_, drawBlend);
-    SDL_SetRenderDrawColor(renderer_, dr, dg, db, da);
-    SDL_SetTextureBlendMode(texture.texture, blend);
-    SDL_SetTextureColorMod(texture.texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture.texture, a);
-    if (!made) {
+    TurnInto(local, key.uv, copies->texels, texture.width, texture.height, turned, place.w, place.h);
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, place.w, place.h);
+    if (!copy) return nullptr;
+    if (SDL_UpdateTexture(copy, nullptr, turned.data(), place.w * 4) != 0) {
         SDL_DestroyTexture(copy);
         return nullptr;
     }

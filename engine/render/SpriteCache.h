@@ -146,6 +146,7 @@ private:
     };
 
     Source& SourceFor(const Sprite& sprite);
+    bool ReadTexels(const Texture& texture, std::vector<uint32_t>& texels);
     const Texture* Rasterise(const Sprite& sprite, Source& source, const Key& key);
     void MarkBroken(const Sprite& sprite, Source& source, const std::string& why);
 
@@ -189,6 +190,8 @@ public:
         void DropTurned(size_t i);
         std::vector<Copy> list;
         std::vector<Turned> turned;
+        // The texture's own pixels, read back once for turning it (ARGB8888, rows top down).
+        std::vector<uint32_t> texels;
         SpriteCache* owner;
     };
 };
