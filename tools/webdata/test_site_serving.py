@@ -93,6 +93,16 @@ class SiteServingTest(unittest.TestCase):
                     decode = {"br": brotli.decompress, "gzip": gzip.decompress, None: lambda b: b}[expected]
                     self.assertEqual(decode(body), self.files[rel])
 
+    def test_the_page_of_the_site_is_sent_compressed_for_its_folder(self):
+        for rel in ("", "?args=--lang%20de"):
+            with self.subTest(rel):
+                r, body = self.get(rel, "gzip, deflate, br")
+                self.assertEqual(r.getheader("Content-Encoding"), "br")
+                self.assertEqual(r.getheader("Content-Type"), "text/html; charset=utf-8")
+                self.assertEqual(brotli.decompress(body), self.files["index.html"])
+        r, _ = self.get("packs", "br")
+        self.assertEqual(r.status, 301)  # a folder without its slash: to the folder first
+
     def test_types_and_isolation_headers_are_the_files_own(self):
         for rel, kind in (("drivingschool.wasm", "application/wasm"), ("index.html", "text/html; charset=utf-8"),
                           ("packs/core.data", "application/octet-stream")):
