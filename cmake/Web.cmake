@@ -66,10 +66,12 @@ function(ds_web_site)
   # JavaScript inside EM_ASM names its arguments $0, $1, ...
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp APPEND PROPERTY COMPILE_OPTIONS
                -Wno-dollar-in-identifier-extension)
-  target_link_options(drivingschool PRIVATE --pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  target_link_options(drivingschool PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js"
+                      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page-figures.js")
   # The page's read-only figures for its tests (the last setting of a name is the one that holds).
   target_link_options(drivingschool PRIVATE -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_ds_point_of,_ds_video_stats)
-  set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js
+               ${CMAKE_SOURCE_DIR}/web/page-figures.js)
 
   get_filename_component(site ${DS_WEB_SITE_DIR} ABSOLUTE)
   set(stamp ${CMAKE_BINARY_DIR}/site.stamp)

@@ -30,6 +30,21 @@ async function player(options) {
   return { phone, context };
 }
 
+// The program's memory and the files it holds, in MB, for the log.
+const mb = (bytes) => (bytes / 1048576).toFixed(1) + ' MB';
+const memoryLine = (m) => `JS heap ${mb(m.jsHeap)}, program memory ${mb(m.wasmHeap)}, ` +
+  `files held ${mb(m.files)} (of them the data folder ${mb(m.dataFiles)})`;
+
+// The browser warns once when the program's main thread waits on one of its workers (the page
+// freezes meanwhile).
+const BLOCKED = /Blocking on the main thread/;
+
+// The first load: the page, the program and the first data pack.
+const FIRST_LOAD = ['index.html', 'drivingschool.js', 'drivingschool.wasm', 'drivingschool.worker.js',
+  'packs/core.js', 'packs/core.data'];
+
+const LECTURE_1_1 = ['/data/video/1_1_1.mp4', '/data/video/right/1_1_1.mp4'];
+
 // Where the car is against a target on the screen: how far the car's centre is past the
 // target's centre along the way the car drives (up the screen is forward), in CSS pixels.
 async function carPast(phone, target) {
@@ -104,6 +119,26 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
   const { phone, context } = await player();
   try {
     console.log('page open to first menu frame: ' + phone.loadMs + ' ms');
+    const atMenu = await phone.memory();
+    console.log('at the first menu: ' + memoryLine(atMenu));
+    await t.test('the first load comes brotli-encoded to a browser that takes it', async () => {
+      const sizes = { plain: 0, gzip: 0, br: 0 };
+      for (const file of FIRST_LOAD) {
+        const size = (suffix) => fs.statSync(path.join(site, file + suffix)).size;
+        sizes.plain += size('');
+        sizes.gzip += size('.gz');
+        sizes.br += size('.br');
+        const got = phone.responses.get(file === 'index.html' ? '/' : '/' + file);
+        assert.ok(got, file + ' was loaded');
+        assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded');
+        assert.equal(got.vary, 'Accept-Encoding', file);
+      }
+      const sent = await phone.page.evaluate(() => performance.getEntriesByType('navigation')
+        .concat(performance.getEntriesByType('resource')).reduce((n, e) => n + e.encodedBodySize, 0));
+      console.log(`first load: ${mb(sizes.plain)} as files, ${mb(sizes.gzip)} with gzip, ${mb(sizes.br)} with brotli ` +
+        `(${sizes.br} bytes; the page received ${sent} bytes of bodies before its first frame)`);
+      assert.ok(sizes.br < sizes.gzip, 'brotli is the smaller');
+    });
     await t.test('a first run by touch in German reaches the main menu in German', async () => {
       await phone.waitFor('ClickLanguage_' + GERMAN);
       await phone.shot('first-run-languages');
@@ -149,8 +184,15 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         await sleep(500);
       }
       await phone.shot('lecture-decision');
+      for (const clip of LECTURE_1_1) assert.ok(await phone.page.evaluate((f) => window.dsFileSize(f), clip) > 0, clip);
+      const inLecture = await phone.memory();
       await phone.tap('ClickDecisionPlayCarYes', 30000);
       await phone.waitForLog(/scene loaded: PlayCar/);
+      // The lecture is over: its clips are let go.
+      for (const clip of LECTURE_1_1) assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), clip), -1, clip);
+      const after = await phone.memory();
+      console.log('in the lecture: ' + memoryLine(inLecture) + '; driving after it: ' + memoryLine(after));
+      assert.deepEqual(phone.logged(BLOCKED), [], 'the main thread never waits on a worker');
     });
 
     await t.test('lesson 1-1 driven by touch alone until it is cleared', async () => {
@@ -182,6 +224,32 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       const desktop = desktopFrameMs();
       if (desktop) console.log(`the same lesson on the desktop program (headless, same pixel size): ${desktop.toFixed(2)} ms a frame`);
       await phone.storedWhen((f) => (f['/player/prefs.progress.json'] || '').includes('1_1'));
+    });
+
+    await t.test('the lecture played again fetches its clips again, plays, and lets them go once more', async () => {
+      const lectures = () => phone.logged(/scene loaded: PlayVideo/).length;
+      const before = lectures();
+      await phone.tap('ClickStage1_1', 30000);
+      const end = Date.now() + 60000;
+      while (lectures() === before) {
+        if (Date.now() > end) assert.fail('the lecture does not start again; the log:\n' + phone.log.join('\n'));
+        await sleep(100);
+      }
+      await phone.page.waitForFunction(() => window.dsVideoStats() && window.dsVideoStats().playing, { timeout: 30000 });
+      const a = await phone.page.evaluate(() => window.dsVideoStats());
+      await sleep(2000);
+      const b = await phone.page.evaluate(() => window.dsVideoStats());
+      assert.ok(b.shown > a.shown, 'the pictures advance');
+      for (const clip of LECTURE_1_1) assert.ok(await phone.page.evaluate((f) => window.dsFileSize(f), clip) > 0, clip);
+      await phone.shot('lecture-again');
+      // Back, as a phone's back gesture gives it.
+      await phone.page.keyboard.down('Escape');
+      await sleep(120);
+      await phone.page.keyboard.up('Escape');
+      await phone.waitFor('ClickStage1_1', 30000);
+      for (const clip of LECTURE_1_1) assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), clip), -1, clip);
+      console.log('back on the lessons after the lecture again: ' + memoryLine(await phone.memory()));
+      assert.deepEqual(phone.logged(BLOCKED), [], 'the main thread never waits on a worker');
     });
 
     await t.test('a reload keeps the preferences and the progress', async () => {

@@ -59,10 +59,13 @@ class Phone {
     this.client = client;
     this.url = url;
     this.log = [];
+    // Each file's response headers, by path, as the browser got them.
+    this.responses = new Map();
     this.fingers = new Map();
     this.nextFinger = 1;
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push('pageerror: ' + e.message));
+    page.on('response', (r) => this.responses.set(new URL(r.url()).pathname, r.headers()));
   }
 
   static async open(context, url, { viewport = PHONE, before } = {}) {
@@ -89,6 +92,18 @@ class Phone {
   }
 
   logged(re) { return this.log.filter((l) => re.test(l)); }
+
+  // The page's memory: the browser's JavaScript heap in use (after a collection, so that what was
+  // let go counts as gone), the program's memory, and the bytes of the files it holds.
+  async memory() {
+    await this.client.send('HeapProfiler.collectGarbage');
+    await this.client.send('Performance.enable');
+    const { metrics } = await this.client.send('Performance.getMetrics');
+    const js = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+    const own = await this.page.evaluate(() => window.dsMemory('/'));
+    const data = await this.page.evaluate(() => window.dsMemory('/data'));
+    return { jsHeap: js, wasmHeap: own.heap, files: own.files, dataFiles: data.files };
+  }
 
   async waitForLog(re, timeoutMs = 30000) {
     const end = Date.now() + timeoutMs;
