@@ -159,7 +159,17 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await sleep(1500);
       const a = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const t0 = Date.now();
-      await sleep(4000);
+      // The sound's position and the picture's time against the clip's clock, a few times a second.
+      const drift = { sound: [], picture: [], between: [] };
+      while (Date.now() - t0 < 4000) {
+        const v = await phone.page.evaluate(() => window.dsVideoStats());
+        if (v && v.playing && v.sound >= 0 && v.picture >= 0) {
+          drift.sound.push(v.sound - v.time);
+          drift.picture.push(v.picture - v.time);
+          drift.between.push(v.sound - v.picture);
+        }
+        await sleep(97);
+      }
       const b = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const wall = (Date.now() - t0) / 1000;
       assert.ok(a && b, 'a lecture plays');
@@ -168,6 +178,18 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       console.log(`lecture: ${shown} pictures shown in ${(b.time - a.time).toFixed(2)} s of clip ` +
         `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected; ` +
         `the page drew ${b.frames - a.frames} frames meanwhile`);
+      // Signed medians (sound ahead of its picture is positive) and the largest either way.
+      const ms = (x) => (1000 * x).toFixed(0) + ' ms';
+      const median = (l) => [...l].sort((x, y) => x - y)[Math.floor(l.length / 2)];
+      const most = (l) => Math.max(...l.map(Math.abs));
+      if (drift.between.length) {
+        console.log(`lecture sound against picture over ${drift.between.length} samples: ` +
+          `sound to clock median ${ms(median(drift.sound))} (at most ${ms(most(drift.sound))}), ` +
+          `picture to clock median ${ms(median(drift.picture))} (at most ${ms(most(drift.picture))}), ` +
+          `sound to picture median ${ms(median(drift.between))} (at most ${ms(most(drift.between))}); ` +
+          `the browser's audio output latency ${ms(b.outputLatency)}; one picture is ${ms(1 / b.fps)}`);
+      }
+      assert.ok(drift.between.length > 0, 'the lecture\'s sound plays');
       assert.ok(shown > 0, 'the pictures advance');
       // The clip follows the game's clock, which a frame longer than 0.1 s holds back (a busy
       // machine's software WebGL has those).
@@ -268,6 +290,37 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
   } finally {
     await context.close();
   }
+});
+
+// From the page's opening (its navigation start) to the first frame of the main menu the game
+// draws, in fresh browser profiles (nothing cached): the figures go to the log (speed targets are
+// the benchmarks' business, not a test's).
+test('page open to the first menu frame, over several openings', { skip: !haveSite && 'no web build' }, async () => {
+  const runs = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    try {
+      const phone = await Phone.open(context, server.url);
+      await phone.page.waitForFunction(() => Module.dsFirstMenuFrameAt !== undefined, { timeout: 60000, polling: 20 });
+      runs.push(await phone.page.evaluate(() => {
+        const ended = (name) => {
+          const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith(name));
+          return e ? e.responseEnd : null;
+        };
+        return { menu: Module.dsFirstMenuFrameAt, wasm: ended('/drivingschool.wasm'), data: ended('/packs/core.data') };
+      }));
+    } finally {
+      await context.close();
+    }
+  }
+  const sorted = [...runs].sort((x, y) => x.menu - y.menu);
+  const mid = sorted[Math.floor(sorted.length / 2)];
+  const f = (x) => (x === null ? '?' : x.toFixed(0));
+  console.log(`page open to first menu frame over ${runs.length} openings: min ${f(sorted[0].menu)} ms, ` +
+    `median ${f(mid.menu)} ms, max ${f(sorted[sorted.length - 1].menu)} ms (median run: program in at ${f(mid.wasm)} ms, ` +
+    `first data pack in at ${f(mid.data)} ms); load average ${os.loadavg().map((x) => x.toFixed(2)).join(' ')}, ` +
+    `${os.cpus().length} cores`);
+  assert.ok(runs.every((r) => r.menu > 0));
 });
 
 test('held upright, the phone asks in the player\'s language to be turned; turned back, the game shows', { skip: !haveSite && 'no web build' }, async () => {
