@@ -51,9 +51,11 @@ class SiteServingTest(unittest.TestCase):
         cls.server.stdout.close()
         shutil.rmtree(cls.site, ignore_errors=True)
 
-    def get(self, rel, accept):
+    def get(self, rel, accept, since=None):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         headers = {} if accept is None else {"Accept-Encoding": accept}
+        if since:
+            headers["If-Modified-Since"] = since
         conn.request("GET", "/" + rel, headers=headers)
         r = conn.getresponse()
         body = r.read()
@@ -112,6 +114,19 @@ class SiteServingTest(unittest.TestCase):
                     self.assertEqual(r.getheader("Content-Type"), kind)
                     self.assertEqual(r.getheader("Cross-Origin-Opener-Policy"), "same-origin")
                     self.assertEqual(r.getheader("Cross-Origin-Embedder-Policy"), "require-corp")
+
+    def test_a_browser_that_has_the_file_is_told_it_has_not_changed(self):
+        for accept in ("br", "gzip", None):
+            with self.subTest(accept=accept):
+                first, _ = self.get("packs/lesson-1_1.data", accept)
+                stamp = first.getheader("Last-Modified")
+                self.assertTrue(stamp)
+                again, body = self.get("packs/lesson-1_1.data", accept, since=stamp)
+                self.assertEqual(again.status, 304)
+                self.assertEqual(body, b"")
+                older, body = self.get("packs/lesson-1_1.data", accept, since="Mon, 01 Jan 2001 00:00:00 GMT")
+                self.assertEqual(older.status, 200)
+                self.assertGreater(len(body), 0)
 
     def test_a_copy_older_than_its_file_is_not_sent(self):
         path = os.path.join(self.site, "packs", "stale.data")
