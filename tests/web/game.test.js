@@ -128,9 +128,11 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         sizes.plain += size('');
         sizes.gzip += size('.gz');
         sizes.br += size('.br');
-        const got = phone.responses.get(file === 'index.html' ? '/' : '/' + file);
+        const all = phone.responses.get(file === 'index.html' ? '/' : '/' + file) || [];
+        // The page's own request (the program's workers may load the script again later).
+        const got = all[0];
         assert.ok(got, file + ' was loaded');
-        assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded');
+        assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded: ' + JSON.stringify(all));
         assert.equal(got.vary, 'Accept-Encoding', file);
       }
       const sent = await phone.page.evaluate(() => performance.getEntriesByType('navigation')
@@ -263,6 +265,9 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       const b = await phone.page.evaluate(() => window.dsVideoStats());
       assert.ok(b.shown > a.shown, 'the pictures advance');
       for (const clip of LECTURE_1_1) assert.ok(await phone.page.evaluate((f) => window.dsFileSize(f), clip) > 0, clip);
+      const again = (phone.responses.get('/packs/lesson-1_1.data') || []).at(-1);
+      console.log(`lesson 1-1's clips fetched again: status ${again && again.status}, ` +
+        `from the browser's cache ${again && again.fromCache}`);
       await phone.shot('lecture-again');
       // Back, as a phone's back gesture gives it.
       await phone.page.keyboard.down('Escape');

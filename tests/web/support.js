@@ -59,13 +59,17 @@ class Phone {
     this.client = client;
     this.url = url;
     this.log = [];
-    // Each file's response headers, by path, as the browser got them.
+    // Each file's responses (headers, status, whether from the browser's cache), by path, in order.
     this.responses = new Map();
     this.fingers = new Map();
     this.nextFinger = 1;
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push('pageerror: ' + e.message));
-    page.on('response', (r) => this.responses.set(new URL(r.url()).pathname, r.headers()));
+    page.on('response', (r) => {
+      const path = new URL(r.url()).pathname;
+      if (!this.responses.has(path)) this.responses.set(path, []);
+      this.responses.get(path).push({ ...r.headers(), status: r.status(), fromCache: r.fromCache(), url: r.url() });
+    });
   }
 
   static async open(context, url, { viewport = PHONE, before } = {}) {
@@ -82,6 +86,7 @@ class Phone {
   // Opens (or reopens) the page; resolves at the first frame the game has drawn, with the time it took.
   async load({ reload = false } = {}) {
     this.log.length = 0;
+    this.responses.clear();
     this.fingers.clear();
     const t0 = Date.now();
     if (reload) await this.page.reload({ waitUntil: 'load', timeout: 120000 });
