@@ -129,11 +129,14 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         sizes.gzip += size('.gz');
         sizes.br += size('.br');
         const all = phone.responses.get(file === 'index.html' ? '/' : '/' + file) || [];
-        // The page's own request (the program's workers may load the script again later).
-        const got = all[0];
-        assert.ok(got, file + ' was loaded');
-        assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded: ' + JSON.stringify(all));
-        assert.equal(got.vary, 'Accept-Encoding', file);
+        // Each answer that carried the file (the program's workers load their script at once, and
+        // all but one of them may be told "not modified").
+        const sent = all.filter((r) => r.status === 200);
+        assert.ok(sent.length > 0, file + ' was loaded: ' + JSON.stringify(all));
+        for (const got of sent) {
+          assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded: ' + JSON.stringify(all));
+          assert.equal(got.vary, 'Accept-Encoding', file);
+        }
       }
       const sent = await phone.page.evaluate(() => performance.getEntriesByType('navigation')
         .concat(performance.getEntriesByType('resource')).reduce((n, e) => n + e.encodedBodySize, 0));
