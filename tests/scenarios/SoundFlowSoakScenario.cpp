@@ -171,7 +171,7 @@ TEST_F(SoundFlowSoak, EveryScenePlaysHeardThroughFadesWindowEventsAndSoundToggle
     Launch("MainMenu", "2_3", {960, 393},
            R"({"language":"japanese","first_start":"false","first_lecture":"false","gdpr_consent":"agree"})",
            /*autopilot=*/true);
-    int clears = 0;
+    int clears = 0, menuVisits = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
         const std::string lesson = lessons[static_cast<size_t>(round) % lessons.size()];
@@ -180,13 +180,14 @@ TEST_F(SoundFlowSoak, EveryScenePlaysHeardThroughFadesWindowEventsAndSoundToggle
 
         if (SceneName() == "MainMenu") {
             Run(2);
-            if (round % 3 == 1) {
+            if (menuVisits++ % 2 == 1) {
                 // Sound off and on again at once, in the options.
                 ASSERT_TRUE(TapNamed("PerformOption"));
                 ASSERT_TRUE(TapNamed("ClickSoundOff"));
                 Run(kDt);
                 ASSERT_TRUE(TapNamed("ClickSoundOn"));
-                Run(1);
+                // Longer than a silence may last: the music must play on in the options.
+                Run(2.5);
                 ASSERT_TRUE(TapNamed("ClickOptionOk"));
                 Run(1);
             }
