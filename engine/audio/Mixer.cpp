@@ -52,6 +52,10 @@ Mixer* Mixer::Current() {
     return engine ? engine->GetService<Mixer>() : nullptr;
 }
 
+void Mixer::SetSoundOff(bool off) {
+    soundOff_ = off;
+}
+
 void Mixer::SetPaused(bool paused) {
     paused_ = paused;
     if (device_) device_->SetPaused(paused);
@@ -77,7 +81,8 @@ std::string Mixer::Describe() const {
     };
     std::lock_guard lock(mutex_);
     std::string line = std::string(backend_ == Backend::Device ? "device" : "silent") +
-                       (paused_ ? ", paused" : "") + ", limiter gain " + number(limiterGain_) + ", " +
+                       (paused_ ? ", paused" : "") + (soundOff_ ? ", sound off" : "") + ", limiter gain " +
+                       number(limiterGain_) + ", " +
                        std::to_string(sources_.size()) + " sources";
     for (const AudioSource* source : sources_) {
         CatchUpLocked(*source);
@@ -132,6 +137,10 @@ void Mixer::MixLocked(float* out, int frames, bool advance) const {
             AudioVoice copy = source->voice_;
             copy.Render(out, frames);
         }
+    }
+    if (soundOff_) {
+        std::fill(out, out + static_cast<ptrdiff_t>(frames) * AudioClip::kChannels, 0.0f);
+        return;
     }
     const double gain = LimitPeaks(out, frames, limiterGain_);
     if (advance) limiterGain_ = gain;

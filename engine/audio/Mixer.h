@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,10 @@ public:
     // the game clock, which stops by itself.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // The player's sound switch: while it is off the mix is silence, whatever each source's own
+    // mute says; sources still move on, so switching back on finds them where the game is.
+    void SetSoundOff(bool off);
+    bool soundOff() const { return soundOff_; }
     size_t sourceCount() const;
     // The master limiter's gain now: 1 while the mix is under the ceiling.
     double limiterGain() const;
@@ -84,6 +89,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<AudioSource*> sources_;
     bool paused_ = false;
+    std::atomic<bool> soundOff_{false};
     // The master limiter's gain: drops at once to keep a peak under the ceiling, then recovers
     // smoothly, so a held accelerator is turned down evenly rather than squared off.
     mutable double limiterGain_ = 1.0;

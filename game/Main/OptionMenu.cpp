@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -95,6 +96,7 @@ void OptionMenu::SetAudioEnabled() {
     for (auto& handle : allAudioSources) {
         if (engine::AudioSource* source = handle.get()) source->SetMute(mute);
     }
+    if (engine::Mixer* mixer = engine::Mixer::Current()) mixer->SetSoundOff(mute);
 }
 
 void OptionMenu::ClickSteeringWheelPositionLeft() {

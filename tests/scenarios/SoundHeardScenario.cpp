@@ -120,3 +120,28 @@ TEST_F(SoundHeard, AReplayTappedWhileTheCrashPanelFadesRestartsTheSoundsAtFullVo
 }
 
 }  // namespace
+
+namespace {
+
+// With sound off every sound of a scene is silent, also those on objects that are shown only
+// later (the final target's cue, the crash): the mute is the scene's, not only its first objects'.
+TEST_F(SoundHeard, WithSoundOffADriveToItsClearIsSilentThroughout) {
+    Launch("PlayCar", "1_1", {1280, 720}, R"({"first_start": "false", "sound_mute": "true"})", /*autopilot=*/true);
+    float loudest = 0;
+    std::string when;
+    const bool cleared = Until(
+        [&] {
+            const float p = Peak(kDt);
+            if (p > loudest) {
+                loudest = p;
+                when = mixer().Describe();
+            }
+            return dm().clearStage;
+        },
+        60);
+    ASSERT_TRUE(cleared);
+    Seconds(1);
+    EXPECT_EQ(loudest, 0.0f) << when;
+}
+
+}  // namespace
