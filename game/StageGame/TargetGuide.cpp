@@ -20,6 +20,30 @@ void TargetGuide::Awake() {
     assert(guideObject && camera && carTransform && "TargetGuide: its objects must be wired");
 }
 
+namespace {
+
+engine::Rect BoundsOnScreen(const engine::SceneObject& target, const engine::Camera::View& view) {
+    const engine::Vec2 size = target.GetComponent<engine::BoxCollider2D>()->size;
+    engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const engine::Vec2 c : {engine::Vec2{-0.5f, -0.5f}, engine::Vec2{-0.5f, 0.5f},
+                                 engine::Vec2{0.5f, 0.5f}, engine::Vec2{0.5f, -0.5f}}) {
+        const engine::Vec2 p = view.ToScreen(target.transform().TransformPoint({c.x * size.x, c.y * size.y, 0}).xy());
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+bool TargetGuide::NextTargetOnScreen(engine::Rect* bounds) const {
+    const DataManager* dm = DataManager::Instance();
+    engine::SceneObject* target = dm->isGameOver || dm->clearStage ? nullptr : NextTarget();
+    if (!target || !camera) return false;
+    *bounds = BoundsOnScreen(*target, camera->ViewFor(engine::Canvas::ScreenSize()));
+    return true;
+}
+
 engine::SceneObject* TargetGuide::NextTarget() const {
     for (engine::SceneObject* t : targetObjects) {
         if (t && t->activeInHierarchy() && t->GetComponent<engine::BoxCollider2D>()) return t;
@@ -92,15 +116,8 @@ void TargetGuide::Update() {
     }
     const engine::Vec2 screen = engine::Canvas::ScreenSize();
     const engine::Camera::View view = camera->ViewFor(screen);
-    const engine::Vec2 size = target->GetComponent<engine::BoxCollider2D>()->size;
-    engine::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (const engine::Vec2 c : {engine::Vec2{-0.5f, -0.5f}, engine::Vec2{-0.5f, 0.5f},
-                                 engine::Vec2{0.5f, 0.5f}, engine::Vec2{0.5f, -0.5f}}) {
-        const engine::Vec2 p =
-            view.ToScreen(target->transform().TransformPoint({c.x * size.x, c.y * size.y, 0}).xy());
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
+    const engine::Rect bounds = BoundsOnScreen(*target, view);
+    const engine::Vec2 lo = bounds.min(), hi = bounds.max();
     const bool inView = lo.x < screen.x && hi.x > 0 && lo.y < screen.y && hi.y > 0;
     if (inView) {
         if (guideObject->activeSelf()) guideObject->SetActive(false);

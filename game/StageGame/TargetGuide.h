@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Camera;
@@ -36,6 +37,10 @@ public:
 
     void Awake() override;
     void Update() override;
+
+    // The bounds on the screen (pixels, y up) of the target to reach next, on or off the screen;
+    // false while there is none (before the stage is shown, after a crash or a clear).
+    bool NextTargetOnScreen(engine::Rect* bounds) const;
 
     // The part of the screen the arrow keeps to, as fractions of its width and height: clear of
     // the controls in the bottom corners, the lever and the home button.
