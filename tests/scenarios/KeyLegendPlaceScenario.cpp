@@ -168,4 +168,29 @@ TEST_F(KeyLegendPlace, TheListFoldsOnceDrivenAndTheKeyStillOpensAndHidesIt) {
     EXPECT_FALSE(shown()) << "hidden, as the player left it";
 }
 
+// The folded tab stands clear of the controls and the home button on every screen, with the
+// wheel on either side.
+TEST_F(KeyLegendPlace, TheFoldedTabCoversNoControl) {
+    for (auto size : kSizes) {
+        screen = {static_cast<float>(size.first), static_cast<float>(size.second)};
+        for (const char* side : {"left", "right"}) {
+            SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second) + ", wheel " + side);
+            std::filesystem::remove(dir / "prefs.settings.json");
+            Launch("PlayCar", "1_1", size, std::string(R"({"steeringwheel_position": ")") + side + "\"}");
+            ShiftToDrive();
+            Seconds(5);
+            ASSERT_TRUE(Get("Canvas/KeyLegend").activeInHierarchy());
+            ASSERT_FALSE(Get("Canvas/KeyLegend/KeyLegendTitle").activeInHierarchy()) << "not folded";
+            const Rect tab = LegendRect();
+            EXPECT_GE(tab.x, 0);
+            EXPECT_LE(tab.x + tab.width, screen.x);
+            EXPECT_LE(tab.y + tab.height, screen.y);
+            for (const char* control : {"Canvas/SteeringWheel", "Canvas/Gear", "Canvas/PedalBreak", "Canvas/PedalAccel",
+                                        "Canvas/ClickHomeButton", "Canvas/GamePopup", "Canvas/CountDown"}) {
+                EXPECT_FALSE(Overlap(tab, Comp<engine::RectTransform>(control).screenRect())) << control;
+            }
+        }
+    }
+}
+
 }  // namespace
