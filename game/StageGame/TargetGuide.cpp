@@ -72,13 +72,16 @@ engine::Vec2 TargetGuide::ClearPlace(engine::Vec2 from, engine::Vec2 edge, engin
         return true;
     };
     if (clear(edge)) return edge;
-    // Back along the line towards the car, as far out as it is free.
+    // Back from the edge towards the car, as far out as it is free (the car may stand outside
+    // the arrow's part of the screen: the way back runs straight to it, on the screen).
     const float step = std::max(1.0f, 4.0f * k);
-    const float nearest = kNearestToCar * k;
-    const float along = (edge - from).Length();
-    for (float s = along - step; s >= nearest; s -= step) {
-        const engine::Vec2 p = from + dir * s;
-        if (clear(p)) return p;
+    const float along = (from - edge).Length();
+    if (along > 0) {
+        const engine::Vec2 back = (from - edge) / along;
+        for (float s = step; s <= along - kNearestToCar * k; s += step) {
+            const engine::Vec2 p = edge + back * s;
+            if (clear(p)) return p;
+        }
     }
     // The whole line is taken: the free place on the edge of the arrow's part of the screen
     // nearest to where the line leaves it.
