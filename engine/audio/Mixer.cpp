@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -58,6 +60,34 @@ void Mixer::SetPaused(bool paused) {
 size_t Mixer::sourceCount() const {
     std::lock_guard lock(mutex_);
     return sources_.size();
+}
+
+double Mixer::limiterGain() const {
+    std::lock_guard lock(mutex_);
+    return limiterGain_;
+}
+
+std::string Mixer::Describe() const {
+    auto number = [](double v) {
+        if (std::isnan(v)) return std::string("NaN");
+        if (std::isinf(v)) return std::string(v > 0 ? "+inf" : "-inf");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        return std::string(text);
+    };
+    std::lock_guard lock(mutex_);
+    std::string line = std::string(backend_ == Backend::Device ? "device" : "silent") +
+                       (paused_ ? ", paused" : "") + ", limiter gain " + number(limiterGain_) + ", " +
+                       std::to_string(sources_.size()) + " sources";
+    for (const AudioSource* source : sources_) {
+        CatchUpLocked(*source);
+        const AudioVoice& v = source->voice_;
+        line += "; " + source->sceneObject().Path() + " [" + (v.clip ? v.clip->name() : std::string("no clip")) +
+                "] " + (v.playing ? "playing" : source->paused_ ? "paused" : "stopped") + " volume " +
+                number(v.volume) + (v.mute ? " muted" : "") + (v.loop ? " loop" : "") + " at " +
+                number(static_cast<double>(v.positionFrames) / AudioClip::kSampleRate) + " s";
+    }
+    return line;
 }
 
 void Mixer::Register(AudioSource& source) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/MainLoop.h"
@@ -38,6 +39,13 @@ public:
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
     size_t sourceCount() const;
+    // The master limiter's gain now: 1 while the mix is under the ceiling.
+    double limiterGain() const;
+    // One line on what the mix is made of, for the log when a scene that should sound does not:
+    // the pause, the limiter's gain, and each registered source with its object, clip, whether it
+    // plays or is paused, volume, mute, loop and position. A value that is not a finite number
+    // is named as such.
+    std::string Describe() const;
 
     // The sources' side: an enabled source registers, a disabled or destroyed one leaves.
     void Register(AudioSource& source);

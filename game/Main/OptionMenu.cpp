@@ -68,11 +68,15 @@ void OptionMenu::ClickSoundOn() {
     SetSprite(soundOffButtonObject, optionUnCheckImage);
     SetSprite(soundIconObject, soundOnIconImage);
     SetAudioEnabled();
+    // A sound-off fade still running would stop the music just asked for.
+    StopTask(musicFade_);
+    if (mainMusicAudio) mainMusicAudio->SetVolume(1);
     if (mainMusicAudio && !mainMusicAudio->isPlaying()) mainMusicAudio->Play();
 }
 
 void OptionMenu::ClickSoundOff() {
-    StartTask(FadeOutBackGroundAudio());
+    StopTask(musicFade_);
+    musicFade_ = StartTask(FadeOutBackGroundAudio());
     DataManager::Instance()->SetSoundMute("true");
     soundMute = "true";
     SetSprite(soundOnButtonObject, optionUnCheckImage);

@@ -217,6 +217,9 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await phone.waitForLog(/scene loaded: PlayCar/);
       // The lecture is over: its clips are let go.
       for (const clip of LECTURE_1_1) assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), clip), -1, clip);
+      // The page's files are its memory: sprites drawn so far are not kept there a second time.
+      for (const folder of ['/cache/sprites', '/home/web_user/.cache/drivingschool'])
+        assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), folder), -1, folder);
       const after = await phone.memory();
       console.log('in the lecture: ' + memoryLine(inLecture) + '; driving after it: ' + memoryLine(after));
       assert.deepEqual(phone.logged(BLOCKED), [], 'the main thread never waits on a worker');
