@@ -278,6 +278,7 @@ bool ApplicationRun::Frame() {
         renderer.KeepOnlyLastFrameTextures();
         MemoryReturn::Release();
     }
+    MemoryReturn::Tick();
     // The window lost its picture: a paused game, or one whose frames have not changed,
     // shows the last frame again.
     if (s.windowState.TakeRepaintRequest()) session.render().renderer().Repaint();
