@@ -2,10 +2,13 @@
 
 #include <system_error>
 
+#include "engine/video/VideoModule.h"
+
 // The build system names the installed layout and the version once, for the program and the
 // package alike.
-#if !defined(DS_VERSION) || !defined(DS_DATA_FROM_PROGRAM) || !defined(DS_PROGRAM_FOLDER)
-#error "DS_VERSION, DS_DATA_FROM_PROGRAM and DS_PROGRAM_FOLDER come from cmake/Package.cmake"
+#if !defined(DS_VERSION) || !defined(DS_DATA_FROM_PROGRAM) || !defined(DS_PROGRAM_FOLDER) || \
+    !defined(DS_LIBRARIES_FROM_PROGRAM)
+#error "DS_VERSION, DS_DATA_FROM_PROGRAM, DS_PROGRAM_FOLDER and DS_LIBRARIES_FROM_PROGRAM come from cmake/Package.cmake"
 #endif
 
 namespace app {
@@ -25,6 +28,13 @@ fs::path Installation::DataFolderFor(const fs::path& programDir) {
     const fs::path beside = programDir / "data";
     if (fs::is_directory(beside, ec)) return beside;
     return programDir.lexically_normal().filename() == DS_PROGRAM_FOLDER ? installed : beside;
+}
+
+fs::path Installation::VideoLibraryFor(const fs::path& programDir) {
+    std::error_code ec;
+    const fs::path installed = (programDir / DS_LIBRARIES_FROM_PROGRAM / engine::VideoModule::kFileName).lexically_normal();
+    if (fs::is_regular_file(installed, ec)) return installed;
+    return programDir / engine::VideoModule::kFileName;
 }
 
 const char* Installation::Version() {

@@ -19,6 +19,10 @@ public:
     // program in an installed games folder), so that the error names the folder that is missing.
     static std::filesystem::path DataFolderFor(const std::filesystem::path& programDir);
 
+    // The video library the program loads when it first shows a clip: the installed one
+    // (PREFIX/lib/games/drivingschool) when it exists, else the one beside the program.
+    static std::filesystem::path VideoLibraryFor(const std::filesystem::path& programDir);
+
     // The project's version, as the build was configured with it.
     static const char* Version();
 };

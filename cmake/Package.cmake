@@ -7,14 +7,17 @@
 # changelog) are made by the target `package_files`, which the default build leaves alone: only
 # packaging needs rsvg-convert and a run of the game.
 
-# Debian's layout for games, relative to the install prefix. The program finds its data from where
-# it lies (app/Installation.cpp), so that no path of the build machine is kept in it.
+# Debian's layout for games, relative to the install prefix. The program finds its data and the
+# video library it loads from where it lies (app/Installation.cpp), so that no path of the build
+# machine is kept in it.
 set(DS_INSTALL_PROGRAM_DIR games)
 set(DS_INSTALL_DATA_DIR share/games/drivingschool)
+set(DS_INSTALL_MODULE_DIR lib/games/drivingschool)
 file(RELATIVE_PATH ds_data_from_program /prefix/${DS_INSTALL_PROGRAM_DIR} /prefix/${DS_INSTALL_DATA_DIR})
+file(RELATIVE_PATH ds_libraries_from_program /prefix/${DS_INSTALL_PROGRAM_DIR} /prefix/${DS_INSTALL_MODULE_DIR})
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/Installation.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   DS_VERSION="${PROJECT_VERSION}" DS_DATA_FROM_PROGRAM="${ds_data_from_program}"
-  DS_PROGRAM_FOLDER="${DS_INSTALL_PROGRAM_DIR}")
+  DS_PROGRAM_FOLDER="${DS_INSTALL_PROGRAM_DIR}" DS_LIBRARIES_FROM_PROGRAM="${ds_libraries_from_program}")
 
 # Where the project publishes itself; AppStream wants its screenshots as web addresses. The
 # screenshots themselves are in the package (the doc folder) to be put there.
@@ -96,12 +99,20 @@ add_dependencies(package_files drivingschool content)
 set(ds_file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 set(ds_dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS drivingschool RUNTIME DESTINATION ${DS_INSTALL_PROGRAM_DIR})
+if(TARGET ds_video)
+  install(TARGETS ds_video LIBRARY DESTINATION ${DS_INSTALL_MODULE_DIR} PERMISSIONS ${ds_file_mode})
+endif()
 # A stripped install (the package's) also drops the compiler's notes, as Debian's own tools do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP AND NOT \"${CMAKE_STRIP}\" STREQUAL \"\")
     execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DS_INSTALL_PROGRAM_DIR}/drivingschool\"
       COMMAND_ERROR_IS_FATAL ANY)
+    if(EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DS_INSTALL_MODULE_DIR}/libds_video.so\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DS_INSTALL_MODULE_DIR}/libds_video.so\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()")
 install(DIRECTORY ${DS_DATA_DIR}/ DESTINATION ${DS_INSTALL_DATA_DIR}
   FILE_PERMISSIONS ${ds_file_mode} DIRECTORY_PERMISSIONS ${ds_dir_mode}

@@ -156,10 +156,20 @@ ChildRun Run(const std::vector<std::string>& argv) {
     return r;
 }
 
+// In a folder of its own, as a player's preferences are: the game sweeps the folder of its files
+// for leftovers of writers that died, and the shared temporary folder holds thousands of others'
+// files no player's preference folder has.
 std::string TempPrefs(const std::string& name, const std::string& content) {
-    const auto path = std::filesystem::temp_directory_path() / ("ds_bench_window_" + name + ".json");
+    const auto folder = std::filesystem::temp_directory_path() / ("ds_bench_window_" + name);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "prefs.json";
     std::ofstream(path) << content;
     return path.string();
+}
+
+void RemovePrefs(const std::string& prefs) {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(prefs).parent_path(), ec);
 }
 
 std::unique_ptr<app::GameSession> WindowSession(const std::string& prefs, bool autopilot) {
@@ -219,7 +229,7 @@ void BM_WindowedDrivingFrameCpu(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(session->render().renderer().frameCount() - frames0) / n;
     state.SetLabel(session->render().renderer().backendName());
     session.reset();
-    std::filesystem::remove(prefs);
+    RemovePrefs(prefs);
 }
 BENCHMARK(BM_WindowedDrivingFrameCpu)->Unit(benchmark::kMillisecond)->Iterations(600)->MeasureProcessCPUTime();
 
@@ -266,7 +276,7 @@ void BM_WindowedLectureCpuShare(benchmark::State& state) {
     state.SetLabel(session->render().renderer().backendName());
     engine::VideoPlayer::SetWaitForDecoding(true);
     session.reset();
-    std::filesystem::remove(prefs);
+    RemovePrefs(prefs);
 }
 BENCHMARK(BM_WindowedLectureCpuShare)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -283,14 +293,19 @@ Spread Of(std::vector<double> v) {
 // window at 1318 x 540, the renderer it chooses) against the smallest SDL program opening a
 // window of that size and showing one frame, with SDL's own renderer and with the software one.
 // Runs alternate so that both see the same machine; min and median of each, in milliseconds.
-void StartToFirstMenuFrame(benchmark::State& state, bool headless) {
+// With `prefsInSharedTemp` the preference file lies in the shared temporary folder itself, among
+// everything else there: what that folder's size costs the start.
+void StartToFirstMenuFrame(benchmark::State& state, bool headless, bool prefsInSharedTemp = false) {
     if (!headless && !VirtualDisplay::Get().ok()) {
         state.SkipWithError("no Xvfb to open windows on");
         return;
     }
     constexpr int kRuns = 9;
-    const std::string prefs = TempPrefs(
-        "start", R"({"first_start": "false", "first_lecture": "false", "ad_count": 0, "language": "english"})");
+    const std::string content = R"({"first_start": "false", "first_lecture": "false", "ad_count": 0, "language": "english"})";
+    const std::string prefs = prefsInSharedTemp
+                                  ? (std::filesystem::temp_directory_path() / "ds_bench_window_start_shared.json").string()
+                                  : TempPrefs("start", content);
+    if (prefsInSharedTemp) std::ofstream(prefs) << content;
     // DS_BENCH_GAME measures another build of the game (an older one, for a before and after).
     const char* other = std::getenv("DS_BENCH_GAME");
     std::vector<std::string> game = {other && *other ? other : DS_GAME_BINARY, "--fixed-dt", "0.0166667", "--seconds", "0.05",
@@ -332,9 +347,17 @@ void StartToFirstMenuFrame(benchmark::State& state, bool headless) {
         state.counters["minimal_sw_median_ms"] = s.median;
     }
     state.counters["x_minimal_median"] = m.median > 0 ? g.median / m.median : 0;
-    std::filesystem::remove(prefs);
+    if (prefsInSharedTemp) {
+        std::filesystem::remove(prefs);
+    } else {
+        RemovePrefs(prefs);
+    }
 }
 BENCHMARK_CAPTURE(StartToFirstMenuFrame, window, false)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(StartToFirstMenuFrame, headless, true)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(StartToFirstMenuFrame, headless_prefs_in_shared_temp, true, true)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -147,6 +148,58 @@ bool LoadWholeWav(std::string_view bytes, bool openEnded, SDL_AudioSpec* spec, U
     return load();
 }
 
+// The game's own sounds are 16-bit PCM at the mixer's rate, mono or stereo, and the menu's music
+// is megabytes of it, read at start. Such a file is converted here in one pass, to the values
+// SDL's converter gives (a sample / 32768; a mono sample on both sides), without SDL's three
+// whole copies of the sound on the way. Null for any other file, which goes through SDL; a file
+// whose chunks do not fit was refused before this is asked.
+std::optional<std::vector<float>> PlainPcm16AtMixerRate(std::string_view bytes) {
+    std::string_view format;
+    std::string_view data;
+    bool oddLayout = false;
+    bool whole = false;
+    bool found = WalkWavChunks(bytes, [&](std::string_view id, std::string_view chunk, uint32_t size) {
+        if (id == "fmt ") {
+            if (!format.empty()) oddLayout = true;  // SDL decides which one counts
+            format = chunk;
+            return true;
+        }
+        if (id != "data") return true;
+        data = chunk;
+        whole = size == chunk.size() || size == 0xFFFFFFFFu;
+        return false;
+    });
+    if (!found || oddLayout || !whole || format.size() < 16 || data.empty()) return std::nullopt;
+    const auto* f = reinterpret_cast<const unsigned char*>(format.data());
+    const uint32_t tag = LittleEndian(f, 2);
+    const uint32_t channels = LittleEndian(f + 2, 2);
+    const uint32_t rate = LittleEndian(f + 4, 4);
+    const uint32_t blockAlign = LittleEndian(f + 12, 2);
+    const uint32_t bits = LittleEndian(f + 14, 2);
+    if (tag != 1 || bits != 16 || rate != static_cast<uint32_t>(AudioClip::kSampleRate) ||
+        (channels != 1 && channels != 2) || blockAlign != channels * 2 || data.size() % blockAlign != 0)
+        return std::nullopt;
+    const size_t frames = data.size() / blockAlign;
+    if (static_cast<double>(frames) / AudioClip::kSampleRate > AudioClip::kMaxSeconds) return std::nullopt;
+    std::vector<float> samples(frames * AudioClip::kChannels);
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    auto sample = [](const unsigned char* p) {
+        int16_t v;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p, sizeof v);  // lets the compiler convert whole vectors at once
+        } else {
+            v = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+        }
+        return static_cast<float>(v) * (1.0f / 32768);
+    };
+    if (channels == 2) {
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = sample(in + 2 * i);
+    } else {
+        for (size_t i = 0; i < frames; ++i) samples[2 * i] = samples[2 * i + 1] = sample(in + 2 * i);
+    }
+    return samples;
+}
+
 void WarnCannotLoad(const std::string& path, const std::string& reason) {
     Log::Warning("audio: cannot load sound '" + path + "': " + reason);
 }
@@ -181,6 +234,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(std::string_view bytes, std::
         WarnCannotLoad(path, cutOff);
         return nullptr;
     }
+    if (std::optional<std::vector<float>> plain = PlainPcm16AtMixerRate(forSdl))
+        return FromSamples(std::move(name), std::move(*plain));
     SDL_AudioSpec spec{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;

@@ -11,22 +11,9 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/video/ClipReader.h"
 
 namespace engine {
-
-// Streams beyond these are refused, with one log line: a clip is a picture a screen can show
-// and a sound a mixer can take, for at most a quarter of an hour. A picture of a few pixels is
-// no lecture, only a damaged or hostile file.
-struct VideoLimits {
-    int minWidth = 16;
-    int minHeight = 16;
-    int maxWidth = 3840;
-    int maxHeight = 2160;
-    double maxDurationSec = 900;
-    double maxFrameRate = 120;
-    int maxAudioChannels = 8;
-    int maxSampleRate = 192000;
-};
 
 // One clip's decoding, on a worker thread of its own: it opens the file, decodes the whole
 // sound track into an AudioClip (lecture clips are short), and then keeps a few pictures ahead
@@ -36,19 +23,8 @@ class VideoDecoder {
 public:
     using Limits = VideoLimits;
 
-    // Frees what FFmpeg's allocator gave.
-    struct PixelsFree {
-        void operator()(uint8_t* p) const;
-    };
-    struct Picture {
-        double ptsSec = 0;  // from the clip's first timestamp
-        int width = 0;
-        int height = 0;
-        // ARGB8888 rows, top first, `pitch` bytes apart: the converter writes whole SIMD blocks,
-        // so each row is padded to its alignment and the buffer ends in a spare block.
-        int pitch = 0;
-        std::unique_ptr<uint8_t, PixelsFree> pixels;
-    };
+    // ARGB8888 rows, top first, `pitch` bytes apart (see VideoPicture).
+    using Picture = VideoPicture;
 
     enum class State { Opening, Ready, Failed };
 
@@ -88,26 +64,21 @@ public:
     uint64_t picturesDecoded() const;
 
 private:
-    struct PictureStream;
-    struct PictureLoop;
-    // The worker: the picture stream checked, the sound track decoded whole, then the picture
-    // loop until the decoder goes away.
+    // The worker: the video library loaded (on the first clip of the run), the clip opened and
+    // checked, the sound track decoded whole, then the picture loop until the decoder goes away.
     void Run();
-    // Opens the clip and checks its picture against the limits; false (logged) when refused.
-    bool OpenPictureStream(PictureStream& s);
-    // The whole sound track, through a second reader of the file. Null when there is none, it is
-    // refused or cannot be decoded (logged), or the decoder is stopping.
-    std::shared_ptr<AudioClip> DecodeSoundTrack();
+    // The whole sound track. Null when there is none, it is refused or cannot be decoded
+    // (logged), or the decoder is stopping.
+    std::shared_ptr<AudioClip> DecodeSoundTrack(const VideoCodecApi& api);
     // Decodes, converts and queues pictures, answering seeks, until stopped.
-    void PlayPictures(PictureStream& s);
-    // Logs why the clip plays as an empty one and reports it Failed.
+    void PlayPictures(ClipReader& reader);
+    // Reports the clip Failed; with `why`, logs that it plays as an empty one.
     void Fail(const std::string& why);
     // A warning about a part of the clip (its sound, a damaged picture). Until the first picture
     // is out it is held: a clip that fails says so in one line, one that plays tells them then.
     void Warn(const std::string& what);
     void ReleaseWarnings();
     bool StopRequested() const;
-    bool SizeAllowed(int width, int height) const;
 
     std::string path_;
     std::string name_;
@@ -128,7 +99,7 @@ private:
     std::deque<Picture> queue_;
     bool endOfStream_ = false;
     bool stop_ = false;
-    // The same as stop_, for FFmpeg's interrupt callback, which must not take the lock: a read or
+    // The same as stop_, for the video library, which must not take the lock: a read or
     // an open that takes long gives up as soon as the clip goes away.
     std::atomic<bool> interrupted_{false};
     bool seekPending_ = false;

@@ -82,6 +82,40 @@ TEST(LoadWav, KeepsTheChannelsApartAndInOrder) {
     }
 }
 
+// Sounds already at the mixer's rate keep every sample exactly, whatever way the file is laid
+// out: a mono sample is heard on both sides, the extremes stay in range, an open-ended data chunk
+// is read to the end.
+TEST(LoadWav, SoundsAtTheMixerRateKeepEverySampleExactly) {
+    const std::vector<int> ramp = {0, 1, -1, 32767, -32768, 16384, -8192, 12345};
+    struct Case {
+        const char* name;
+        int channels;
+        std::string bytes;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"mono", 1, WavBytes(44100, 1, 16, ramp), ramp.size()},
+        {"stereo", 2, WavBytes(44100, 2, 16, ramp), ramp.size() / 2},
+        {"stereo, open-ended", 2, WavBytes(44100, 2, 16, ramp, 0xFFFFFFFFu), ramp.size() / 2},
+        {"no RIFF header", 1, WavBytes(44100, 1, 16, ramp).substr(8), ramp.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto clip = AudioClip::FromWavBytes(c.bytes, "exact", "audio/exact.wav");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(log.warnings().empty());
+        ASSERT_EQ(static_cast<size_t>(clip->frames()), c.frames);
+        for (size_t f = 0; f < c.frames; ++f) {
+            for (int side = 0; side < 2; ++side) {
+                const int v = ramp[c.channels == 1 ? f : 2 * f + static_cast<size_t>(side)];
+                ASSERT_EQ(clip->samples()[2 * f + static_cast<size_t>(side)], static_cast<float>(v) / 32768.0f)
+                    << "frame " << f << ", side " << side;
+            }
+        }
+    }
+}
+
 struct DamagedCase {
     const char* name;
     std::string bytes;
@@ -132,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"CutInTheHeader", CutAt(kOneSecond, 20)},
                       DamagedCase{"CutInTheData", CutAt(kOneSecond, 44 + 2000)},
                       DamagedCase{"NoSamples", WavBytes(22050, 1, 16, {})},
+                      DamagedCase{"NoSamplesAtTheMixerRate", WavBytes(44100, 2, 16, {})},
+                      DamagedCase{"HalfAFrameOver", WavBytes(44100, 2, 16, std::vector<int>(200, 1000), 402) +
+                                                        std::string("\x01\x02", 2)},
                       DamagedCase{"ZeroChannels", WavBytes(22050, 0, 16, std::vector<int>(100, 5))},
                       DamagedCase{"FloatNotANumber", FloatWavBytes(SteadyWith(std::nanf("")))},
                       DamagedCase{"FloatInfinite", FloatWavBytes(SteadyWith(-INFINITY))}),
