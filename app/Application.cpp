@@ -42,6 +42,12 @@ constexpr int kExitBadArgument = 2;
 // from a folder of its own (the build, an unpacked copy) and may write there, else the player's
 // cache folder. Nothing when neither can be had.
 std::string SpriteCacheFolder(const std::filesystem::path& dataDir) {
+#ifdef __EMSCRIPTEN__
+    // A browser page's files live in its memory and go with the page: a cache there would only
+    // hold every rasterised sprite twice.
+    (void)dataDir;
+    return "";
+#else
     namespace fs = std::filesystem;
     const fs::path programDir = Installation::ProgramDir();
     std::error_code ec;
@@ -52,6 +58,7 @@ std::string SpriteCacheFolder(const std::filesystem::path& dataDir) {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         return (fs::path(home) / ".cache" / "drivingschool" / "sprites").string();
     return "";
+#endif
 }
 
 int Fail(const std::string& line) {

@@ -56,8 +56,9 @@ endforeach()
 set(DS_WEB_SITE_DIR ${CMAKE_BINARY_DIR}/../site CACHE PATH "Where the web build's site is made")
 # The data a desktop build made: the lecture clips are filmed by a desktop program.
 set(DS_WEB_DATA_DIR ${CMAKE_SOURCE_DIR}/build/data CACHE PATH "The data folder the web build packs")
-find_program(DS_GZIP gzip REQUIRED)
-find_program(DS_BROTLI brotli)
+# Debian's own Python, which has the brotli module (python3-brotli) the site's copies need.
+find_program(DS_SITE_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_program(DS_SITE_PYTHON3 NAMES python3 REQUIRED)
 
 function(ds_web_site)
   # The browser's main: the same run as the desktop's, with frames called by the browser.
@@ -65,10 +66,12 @@ function(ds_web_site)
   # JavaScript inside EM_ASM names its arguments $0, $1, ...
   set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp APPEND PROPERTY COMPILE_OPTIONS
                -Wno-dollar-in-identifier-extension)
-  target_link_options(drivingschool PRIVATE --pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  target_link_options(drivingschool PRIVATE "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/player-storage.js"
+                      "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page-figures.js")
   # The page's read-only figures for its tests (the last setting of a name is the one that holds).
   target_link_options(drivingschool PRIVATE -sEXPORTED_FUNCTIONS=_main,_htons,_ntohs,_ds_point_of,_ds_video_stats)
-  set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js)
+  set_property(TARGET drivingschool APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/player-storage.js
+               ${CMAKE_SOURCE_DIR}/web/page-figures.js)
 
   get_filename_component(site ${DS_WEB_SITE_DIR} ABSOLUTE)
   set(stamp ${CMAKE_BINARY_DIR}/site.stamp)
@@ -92,15 +95,13 @@ function(ds_web_site)
     add_dependencies(web_packs webdata)
   endif()
 
-  # A static host sends compressed copies to browsers that take them; so does scripts/serve-web.
-  set(zipped ${CMAKE_BINARY_DIR}/site-compressed.stamp)
-  add_custom_command(OUTPUT ${zipped}
-    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DGZIP=${DS_GZIP} -DBROTLI=${DS_BROTLI}
-            -P ${CMAKE_SOURCE_DIR}/cmake/WebCompress.cmake
-    COMMAND ${CMAKE_COMMAND} -E touch ${zipped}
-    DEPENDS ${stamp} web_packs
-    COMMENT "Compressing the site's files")
-  add_custom_target(web_site ALL DEPENDS ${stamp} ${zipped})
+  # A static host sends brotli or gzip copies to browsers that take them; so does
+  # scripts/serve-web.
+  # Run on every build: it looks at each file's time and compresses only what changed.
+  add_custom_target(web_site ALL
+    COMMAND ${DS_SITE_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/webdata/precompress.py ${site}
+    DEPENDS ${stamp}
+    COMMENT "Compressing the site's changed files")
   add_dependencies(web_site web_packs)
 endfunction()
 

@@ -13,7 +13,9 @@
 #include "app/Application.h"
 #include "app/GameSession.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
@@ -25,12 +27,15 @@ namespace {
 
 // Where the page's data puts libthai's word-break dictionary (as a Debian system does).
 constexpr const char* kThaiDictionaryDir = "/usr/share/libthai";
+constexpr const char* kMenuScene = "MainMenu";
 
 struct WebRun {
     std::unique_ptr<app::ApplicationRun> run;
     // What the portrait notice shows now, so the page is told only when it changes.
     std::string notice;
     bool noticeRtl = false;
+    // The first frame of the main menu has been reported.
+    bool menuShown = false;
 };
 
 WebRun* g_run = nullptr;
@@ -79,6 +84,16 @@ void Frame(void* arg) {
         Module["dsFrameMs"] = $0;
         Module["dsFrames"] = (Module["dsFrames"] || 0) + 1;
     }, web.run->lastFrameMs());
+    // When the main menu (or a first run's language choice, which is part of it) was first drawn,
+    // in the page's own clock: from the page's opening to the first menu frame.
+    if (!web.menuShown) {
+        app::GameSession* session = web.run->session();
+        const engine::Scene* scene = session ? session->engine().scenes().activeScene() : nullptr;
+        if (scene && scene->name() == kMenuScene) {
+            web.menuShown = true;
+            EM_ASM({ Module["dsFirstMenuFrameAt"] = performance.now(); });
+        }
+    }
 }
 
 }  // namespace
@@ -107,7 +122,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ds_point_of() {
     }
 }
 
-// The lecture's picture count, its clip time and frame rate in Module.dsVideo (null when no
+// The lecture's picture count, its clip time, frame rate, sound position and picture time in
+// Module.dsVideo (null when no
 // lecture plays): frames shown against frames expected, measured in the page. Only reads.
 extern "C" EMSCRIPTEN_KEEPALIVE void ds_video_stats() {
     app::GameSession* session = g_run ? g_run->run->session() : nullptr;
@@ -118,8 +134,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ds_video_stats() {
         return;
     }
     const double fps = player->decoder() ? player->decoder()->frameRate() : 0;
-    EM_ASM({ Module["dsSetVideo"]($0, $1, $2, $3 != 0); }, static_cast<double>(player->picturesShown()),
-           player->time(), fps, player->isPlaying() ? 1 : 0);
+    // The sound's own position (-1 while none plays) and the picture's timestamp (-1 before the
+    // first): how far each is from the clip's clock.
+    const engine::AudioSource* sound = player->audioOutput;
+    const double soundSec = sound && sound->isPlaying() ? static_cast<double>(sound->time()) : -1.0;
+    EM_ASM({ Module["dsSetVideo"]($0, $1, $2, $3 != 0, $4, $5); }, static_cast<double>(player->picturesShown()),
+           player->time(), fps, player->isPlaying() ? 1 : 0, soundSec, player->pictureTimeSec());
 }
 
 int main(int argc, char** argv) {

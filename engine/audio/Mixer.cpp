@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -50,6 +52,10 @@ Mixer* Mixer::Current() {
     return engine ? engine->GetService<Mixer>() : nullptr;
 }
 
+void Mixer::SetSoundOff(bool off) {
+    soundOff_ = off;
+}
+
 void Mixer::SetPaused(bool paused) {
     paused_ = paused;
     if (device_) device_->SetPaused(paused);
@@ -58,6 +64,35 @@ void Mixer::SetPaused(bool paused) {
 size_t Mixer::sourceCount() const {
     std::lock_guard lock(mutex_);
     return sources_.size();
+}
+
+double Mixer::limiterGain() const {
+    std::lock_guard lock(mutex_);
+    return limiterGain_;
+}
+
+std::string Mixer::Describe() const {
+    auto number = [](double v) {
+        if (std::isnan(v)) return std::string("NaN");
+        if (std::isinf(v)) return std::string(v > 0 ? "+inf" : "-inf");
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        return std::string(text);
+    };
+    std::lock_guard lock(mutex_);
+    std::string line = std::string(backend_ == Backend::Device ? "device" : "silent") +
+                       (paused_ ? ", paused" : "") + (soundOff_ ? ", sound off" : "") + ", limiter gain " +
+                       number(limiterGain_) + ", " +
+                       std::to_string(sources_.size()) + " sources";
+    for (const AudioSource* source : sources_) {
+        CatchUpLocked(*source);
+        const AudioVoice& v = source->voice_;
+        line += "; " + source->sceneObject().Path() + " [" + (v.clip ? v.clip->name() : std::string("no clip")) +
+                "] " + (v.playing ? "playing" : source->paused_ ? "paused" : "stopped") + " volume " +
+                number(v.volume) + (v.mute ? " muted" : "") + (v.loop ? " loop" : "") + " at " +
+                number(static_cast<double>(v.positionFrames) / AudioClip::kSampleRate) + " s";
+    }
+    return line;
 }
 
 void Mixer::Register(AudioSource& source) {
@@ -102,6 +137,10 @@ void Mixer::MixLocked(float* out, int frames, bool advance) const {
             AudioVoice copy = source->voice_;
             copy.Render(out, frames);
         }
+    }
+    if (soundOff_) {
+        std::fill(out, out + static_cast<ptrdiff_t>(frames) * AudioClip::kChannels, 0.0f);
+        return;
     }
     const double gain = LimitPeaks(out, frames, limiterGain_);
     if (advance) limiterGain_ = gain;

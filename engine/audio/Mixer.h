@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/MainLoop.h"
@@ -37,7 +39,18 @@ public:
     // the game clock, which stops by itself.
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // The player's sound switch: while it is off the mix is silence, whatever each source's own
+    // mute says; sources still move on, so switching back on finds them where the game is.
+    void SetSoundOff(bool off);
+    bool soundOff() const { return soundOff_; }
     size_t sourceCount() const;
+    // The master limiter's gain now: 1 while the mix is under the ceiling.
+    double limiterGain() const;
+    // One line on what the mix is made of, for the log when a scene that should sound does not:
+    // the pause, the limiter's gain, and each registered source with its object, clip, whether it
+    // plays or is paused, volume, mute, loop and position. A value that is not a finite number
+    // is named as such.
+    std::string Describe() const;
 
     // The sources' side: an enabled source registers, a disabled or destroyed one leaves.
     void Register(AudioSource& source);
@@ -76,6 +89,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<AudioSource*> sources_;
     bool paused_ = false;
+    std::atomic<bool> soundOff_{false};
     // The master limiter's gain: drops at once to keep a peak under the ceiling, then recovers
     // smoothly, so a held accelerator is turned down evenly rather than squared off.
     mutable double limiterGain_ = 1.0;

@@ -299,6 +299,12 @@ PackProgress AssetPacks::Request(const std::string&) {
 
 void AssetPacks::Retry(const std::string&) {}
 
+void AssetPacks::Release(const std::string&) {}
+
+std::vector<std::string> AssetPacks::NeedsUnder(const std::string&) const {
+    return {};
+}
+
 // --- fetched packs ----------------------------------------------------------------------------
 
 FetchedAssetPacks::FetchedAssetPacks(PackManifest manifest, std::string baseUrl, std::string root,
@@ -334,6 +340,28 @@ void FetchedAssetPacks::Retry(const std::string& name) {
     const auto it = states_.find(name);
     if (it == states_.end() || it->second.state != PackState::Failed) return;
     if (const PackEntry* pack = manifest_.Find(name)) Start(*pack);
+}
+
+void FetchedAssetPacks::Release(const std::string& name) {
+    const auto it = states_.find(name);
+    const PackEntry* pack = manifest_.Find(name);
+    if (it == states_.end() || it->second.state != PackState::Ready || !pack) return;
+    for (const PackFile& f : pack->files) {
+        std::error_code ec;
+        std::filesystem::remove(root_ + f.path, ec);
+    }
+    states_.erase(it);
+    Log::Info("packs: " + name + " let go (" + InputFile::SizeText(pack->size) + ")");
+}
+
+std::vector<std::string> FetchedAssetPacks::NeedsUnder(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (auto it = manifest_.needs.lower_bound(prefix);
+         it != manifest_.needs.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        for (const auto& name : it->second)
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 void FetchedAssetPacks::Poll() {

@@ -100,6 +100,11 @@ public:
     virtual PackProgress Request(const std::string& name);
     // Fetches a pack that failed once more.
     virtual void Retry(const std::string& name);
+    // Gives back the memory of a pack that is in: its files go, and the next Request fetches it
+    // again (from the browser's cache, as a rule). Nothing happens to a pack still coming.
+    virtual void Release(const std::string& name);
+    // The packs of every key that starts with `prefix` ("lesson/": every lesson's clips).
+    virtual std::vector<std::string> NeedsUnder(const std::string& prefix) const;
     // Lets a transport deliver what has arrived; called once a frame by whoever waits.
     virtual void Poll() {}
     // Counts packs that have landed, so caches of failed opens know to look again.
@@ -120,6 +125,8 @@ public:
     std::vector<std::string> Needs(const std::string& key) const override;
     PackProgress Request(const std::string& name) override;
     void Retry(const std::string& name) override;
+    void Release(const std::string& name) override;
+    std::vector<std::string> NeedsUnder(const std::string& prefix) const override;
     void Poll() override;
     uint64_t landedCount() const override { return landed_; }
     bool fetches() const override { return true; }

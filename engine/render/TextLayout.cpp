@@ -332,7 +332,34 @@ private:
     std::vector<Span> spans_;
 };
 
+bool HasThai(const TextLayout::Line& line) {
+    for (const TextLayout::Run& run : line.runs)
+        if (run.script == Script::Thai) return true;
+    return false;
+}
+
 }  // namespace
+
+// Thai line boxes leave room for a vowel and a tone mark stacked above the letters and a vowel
+// below them, which few pairs of lines carry where they would meet: fitted by their letters, two
+// lines of Thai stand as close as their own ink allows, keeping a clear gap between them and
+// never closer than an ordinary line spacing.
+int TextLayout::CloseThaiAdvance(const Line& above, const Line& below, int pixelSize, FontStore& fonts) {
+    auto inkOf = [&fonts](const Line& line) {
+        TextLayout one;
+        one.lines_.push_back(line);
+        one.lines_.back().x = 0;
+        one.lines_.back().y = 0;
+        one.width_ = line.width;
+        one.height_ = line.height;
+        return one.Ink(fonts);
+    };
+    const InkBox a = inkOf(above), b = inkOf(below);
+    const int least = (pixelSize * kCloseThaiPercent + 50) / 100;
+    if (a.empty() || b.empty()) return std::max(least, above.height);
+    const int gap = (pixelSize * kThaiInkGapPercent + 50) / 100;
+    return std::max(least, a.y1 - b.y0 + gap);
+}
 
 TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wrapWidthPx, TextAlign align,
                              bool rtl, FontStore& fonts, int maxLineAdvancePx) {
@@ -363,8 +390,9 @@ TextLayout TextLayout::Build(std::string_view utf8, const FontSpec& font, int wr
             if (!layout.lines_.empty()) {
                 // Lines may stand closer than their boxes; the block still holds each box whole.
                 const Line& before = layout.lines_.back();
-                const int advance =
-                    maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
+                int advance = maxLineAdvancePx > 0 ? std::min(before.height, maxLineAdvancePx) : before.height;
+                if (maxLineAdvancePx > 0 && HasThai(before) && HasThai(line))
+                    advance = std::min(advance, CloseThaiAdvance(before, line, font.pixelSize, fonts));
                 line.y = before.y + advance;
             }
             layout.height_ = std::max(layout.height_, line.y + line.height);

@@ -74,6 +74,12 @@ public:
     size_t runCount() const;
 
 private:
+    // Thai lines fitted by their letters: how far apart they stand at least (of the size), and
+    // the clear gap between one line's letters and the next's.
+    static constexpr int kCloseThaiPercent = 120;
+    static constexpr int kThaiInkGapPercent = 15;
+    static int CloseThaiAdvance(const Line& above, const Line& below, int pixelSize, FontStore& fonts);
+
     std::vector<Line> lines_;
     int width_ = 0;
     int height_ = 0;

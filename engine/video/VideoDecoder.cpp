@@ -7,21 +7,43 @@
 #include "engine/platform/InputFile.h"
 #include "engine/video/VideoModule.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
+
 namespace engine {
 
 VideoDecoder::VideoDecoder(std::string path, std::string name, Limits limits)
     : path_(std::move(path)), name_(std::move(name)), limits_(limits) {
-    worker_ = std::thread([this] { Run(); });
+    worker_ = std::thread([this] {
+        Run();
+        finished_ = true;  // the worker's last touch of this decoder
+    });
+#ifdef __EMSCRIPTEN__
+    // A browser's main thread may not join a worker (even one that has ended): the worker is let
+    // go now and frees itself, and its owner keeps the decoder until `finished()`.
+    worker_.detach();
+#endif
 }
 
 VideoDecoder::~VideoDecoder() {
+    Stop();
+#ifdef __EMSCRIPTEN__
+    // Only where an owner did not wait for the end: the worker is waited for here, and the calls
+    // it sends to the main thread (its file reads) are served meanwhile.
+    while (!finished_) emscripten_main_thread_process_queued_calls();
+#else
+    if (worker_.joinable()) worker_.join();
+#endif
+}
+
+void VideoDecoder::Stop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     interrupted_ = true;
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
 }
 
 VideoDecoder::State VideoDecoder::state() const {

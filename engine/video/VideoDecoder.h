@@ -30,12 +30,16 @@ public:
 
     // Starts the worker at once.
     VideoDecoder(std::string path, std::string name, Limits limits = {});
-    // Stops and joins the worker.
+    // Stops the worker and waits for it.
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     State state() const;
+    // Asks the worker to stop without waiting for it; it finishes within a packet's decoding.
+    void Stop();
+    // The worker has returned and touches this decoder no more: destroying it does not wait.
+    bool finished() const { return finished_; }
     // Waits until the clip is open and its first picture decoded (or it failed); false on time-out.
     bool WaitUntilOpen(double timeoutSec) const;
 
@@ -108,6 +112,7 @@ private:
     // Pictures queued ahead of the one on screen: enough to ride out a slow frame.
     static constexpr size_t kQueueDepth = 4;
 
+    std::atomic<bool> finished_{false};
     std::thread worker_;
 };
 

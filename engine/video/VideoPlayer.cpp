@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
@@ -18,10 +24,51 @@ constexpr double kPictureWaitSec = 3;
 // Real-time play: the sound is put back in step when it strays this far from the picture.
 constexpr double kMaxAudioDriftSec = 0.08;
 
+#ifdef __EMSCRIPTEN__
+// A browser's main thread must never wait on a worker (the page would freeze, and the browser
+// warns of it): a decoder still stopping is kept here and freed once its worker has returned.
+struct StoppingDecoders {
+    std::vector<std::unique_ptr<VideoDecoder>> list;
+    bool scheduled = false;
+};
+StoppingDecoders& Stopping() {
+    // Never destroyed: at exit a worker may still be running.
+    static auto* stopping = new StoppingDecoders;
+    return *stopping;
+}
+
+void FreeStoppedDecoders(void*) {
+    StoppingDecoders& s = Stopping();
+    s.scheduled = false;
+    for (auto it = s.list.begin(); it != s.list.end();) {
+        it = (*it)->finished() ? s.list.erase(it) : it + 1;
+    }
+    if (!s.list.empty()) {
+        s.scheduled = true;
+        emscripten_async_call(FreeStoppedDecoders, nullptr, 15);
+    }
+}
+#endif
+
+// Ends a decoder's work. On the desktop it is joined now (its worker stops within a packet).
+void RetireDecoder(std::unique_ptr<VideoDecoder> decoder) {
+    if (!decoder) return;
+#ifdef __EMSCRIPTEN__
+    decoder->Stop();
+    if (decoder->finished()) return;
+    StoppingDecoders& s = Stopping();
+    s.list.push_back(std::move(decoder));
+    if (!s.scheduled) {
+        s.scheduled = true;
+        emscripten_async_call(FreeStoppedDecoders, nullptr, 15);
+    }
+#endif
+}
+
 }  // namespace
 
 VideoPlayer::~VideoPlayer() {
-    decoder_.reset();
+    RetireDecoder(std::move(decoder_));
 }
 
 void VideoPlayer::Awake() {
@@ -42,7 +89,7 @@ void VideoPlayer::OnDestroy() {
 }
 
 void VideoPlayer::Release() {
-    decoder_.reset();
+    RetireDecoder(std::move(decoder_));
     prepared_ = false;
     failed_ = false;
     length_ = 0;

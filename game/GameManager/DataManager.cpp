@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -181,6 +182,9 @@ void DataManager::OnSceneLoaded(engine::Scene&) {
     for (auto& handle : allAudioSources) {
         if (engine::AudioSource* s = handle.get()) s->SetMute(mute);
     }
+    // The sources muted above are those shown now; a cue shown later in the scene (the last
+    // target's, the crash) must not be heard with sound off either.
+    if (engine::Mixer* mixer = engine::Mixer::Current()) mixer->SetSoundOff(mute);
 }
 
 engine::PreferenceStore& DataManager::prefs() const {

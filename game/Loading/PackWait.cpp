@@ -52,6 +52,14 @@ std::vector<std::string> PacksForScene(const std::string& scene) {
     return names;
 }
 
+void ReleaseLessonPacks(const std::string& scene, const std::string& waitingFor) {
+    engine::AssetPacks& packs = engine::AssetPacks::Current();
+    if (!packs.fetches()) return;
+    const std::vector<std::string> keep = PacksForScene(scene == kPackWaitSceneName ? waitingFor : scene);
+    for (const auto& name : packs.NeedsUnder("lesson/"))
+        if (std::find(keep.begin(), keep.end(), name) == keep.end()) packs.Release(name);
+}
+
 std::vector<std::string> MissingPacks(const std::vector<std::string>& names) {
     std::vector<std::string> missing;
     for (const auto& name : names)

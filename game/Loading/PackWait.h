@@ -21,6 +21,11 @@ inline constexpr const char* kPackWaitSceneName = "PackWait";
 // The packs the scene needs before it is built: its own (the driving sounds, say), the lesson's
 // clips for the lecture, and the font of the player's language for every scene.
 std::vector<std::string> PacksForScene(const std::string& scene);
+// Lecture clips are the largest packs and a browser holds what it fetched in memory: once a
+// scene that does not show the lesson's lecture is loaded (`waitingFor`: the scene a waiting
+// scene leads to), every lesson's clips it does not need are let go, to be fetched again when
+// the lecture is played once more.
+void ReleaseLessonPacks(const std::string& scene, const std::string& waitingFor);
 // Packs of `names` that are not in yet (asking for them starts their fetch).
 std::vector<std::string> MissingPacks(const std::vector<std::string>& names);
 

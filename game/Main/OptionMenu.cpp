@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/VolumeFade.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -68,11 +69,15 @@ void OptionMenu::ClickSoundOn() {
     SetSprite(soundOffButtonObject, optionUnCheckImage);
     SetSprite(soundIconObject, soundOnIconImage);
     SetAudioEnabled();
+    // A sound-off fade still running would stop the music just asked for.
+    StopTask(musicFade_);
+    if (mainMusicAudio) mainMusicAudio->SetVolume(1);
     if (mainMusicAudio && !mainMusicAudio->isPlaying()) mainMusicAudio->Play();
 }
 
 void OptionMenu::ClickSoundOff() {
-    StartTask(FadeOutBackGroundAudio());
+    StopTask(musicFade_);
+    musicFade_ = StartTask(FadeOutBackGroundAudio());
     DataManager::Instance()->SetSoundMute("true");
     soundMute = "true";
     SetSprite(soundOnButtonObject, optionUnCheckImage);
@@ -91,6 +96,7 @@ void OptionMenu::SetAudioEnabled() {
     for (auto& handle : allAudioSources) {
         if (engine::AudioSource* source = handle.get()) source->SetMute(mute);
     }
+    if (engine::Mixer* mixer = engine::Mixer::Current()) mixer->SetSoundOff(mute);
 }
 
 void OptionMenu::ClickSteeringWheelPositionLeft() {

@@ -65,6 +65,8 @@ private:
     engine::FrameTask FadeOutBackGroundAudio();
 
     std::string soundMute;
+    // Sound off's fade of the music: sound on before it is over ends it.
+    engine::TaskHandle musicFade_;
     std::string steeringWheelPosition;
     bool enterOption = false;
 };

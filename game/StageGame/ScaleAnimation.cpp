@@ -16,6 +16,8 @@ void ScaleAnimation::Awake() {
 }
 
 void ScaleAnimation::OnEnable() {
+    // The last crash's panel may have been left before its fade of this sound was over.
+    crachAudio->SetVolume(1);
     crachAudio->Play();
     auto* indicator = gearPositionObject->GetComponent<engine::RectTransform>();
     assert(indicator && "ScaleAnimation: the gear indicator needs a RectTransform");

@@ -241,11 +241,18 @@ void StartSetUp::ClickReplayButton() {
     SetStage();
     ResetCar();
     DataManager* dm = DataManager::Instance();
-    if (dm->satageNow == "free_parking" && dm->GetSoundMute() == "false" && BackGroudAudio)
+    // The game-over panel's fade of these sounds ends with the panel: a replay tapped before it
+    // was over would start them at whatever volume it had reached.
+    if (dm->satageNow == "free_parking" && dm->GetSoundMute() == "false" && BackGroudAudio) {
+        BackGroudAudio->SetVolume(1);
         BackGroudAudio->Play();
+    }
     dm->isGameOver = false;
     ShowHomeButtonUnlessAndroid();
-    if (idleAudio) idleAudio->Play();
+    if (idleAudio) {
+        idleAudio->SetVolume(1);
+        idleAudio->Play();
+    }
     SetActiveIfSet(bannerAdMObObject, false);
 }
 

@@ -217,6 +217,7 @@ void VidoeSetup::PrepareNextVideo() {
         videoButtonsObject->SetActive(false);
         return;
     }
+    EndFade();
     subtitleObject->SetActive(false);
     subtitleOrderSearch = 0;
     subtitleShowNow = false;
@@ -231,6 +232,7 @@ void VidoeSetup::PrepareNextVideo() {
 
 void VidoeSetup::PreparePrevVideo() {
     if (videoClipIndex == 0) return;
+    EndFade();
     subtitleObject->SetActive(false);
     subtitleOrderSearch = 0;
     subtitleShowNow = false;
@@ -253,6 +255,7 @@ engine::FrameTask VidoeSetup::WaitForVideoToPlay() {
 }
 
 void VidoeSetup::ReplayVideo() {
+    EndFade();
     videoPlayerNow->Pause();
     videoPlayerNow->SetDirectAudioVolume(0, 1);
     videoPlayerNow->SetTime(0);
@@ -272,6 +275,9 @@ void VidoeSetup::OnVideoEnd(engine::VideoPlayer&) {
     }
     isPlayVideo = true;
     PrepareNextVideo();
+    // The next clip plays on by itself, as every clip after an end does: heard, even when a pause
+    // tapped in the last moments of the clip before had begun to fade the sound out.
+    videoPlayerNow->SetDirectAudioVolume(0, 1);
 }
 
 void VidoeSetup::ClickBack() {
@@ -294,7 +300,8 @@ void VidoeSetup::ClickNext() {
 
 void VidoeSetup::ClickPlay() {
     if (videoPlayerNow->isPlaying()) return;
-    StartTask(FadeInVolumeAndPlay());
+    EndFade();
+    fadeTask_ = StartTask(FadeInVolumeAndPlay());
     videoButtonsObject->SetActive(false);
 }
 
@@ -303,7 +310,8 @@ void VidoeSetup::ClickTransparency() {
         ClickPlay();
         return;
     }
-    StartTask(FadeOutVolumeAndPause());
+    EndFade();
+    fadeTask_ = StartTask(FadeOutVolumeAndPause());
     PlaceVideoButtons();
     videoButtonsObject->SetActive(true);
 }
@@ -339,6 +347,10 @@ float VidoeSetup::GetNewBottomYAnchor(float anchor) const {
     return (y0 + (y1 - y0) * anchor) / screen.y;
 }
 
+void VidoeSetup::EndFade() {
+    StopTask(fadeTask_);
+}
+
 engine::FrameTask VidoeSetup::FadeOutVolumeAndPause() {
     return Fade(1, 0, false);
 }
@@ -354,7 +366,8 @@ engine::FrameTask VidoeSetup::Fade(float from, float to, bool playAtEnd) {
         if (p) p->SetDirectAudioVolume(0, volume);
         return p != nullptr;
     };
-    // A fade is not cancelled by later actions: it always ends with its volume and its last action.
+    // Ended early only when the clip it was for is left (next, previous, replay, the clip's end):
+    // its last action must not pause, or leave silent, the clip that follows.
     return engine::FadeVolume({track0}, {from, to, kFadeSec}, [this, playAtEnd] {
         if (playAtEnd) {
             videoPlayerNow->Play();

@@ -110,11 +110,14 @@ private:
     engine::FrameTask FadeInVolumeAndPlay();
     engine::FrameTask FadeOutVolumeAndPause();
     engine::FrameTask Fade(float from, float to, bool playAtEnd);
+    // Ends a pause or play fade where it is: it was for the clip being left.
+    void EndFade();
     void LoadScene(const std::string& name);
     void FollowScreenSize();
 
     std::vector<std::string> dialoguePlayVideo;
     bool isPlayVideo = false;
+    engine::TaskHandle fadeTask_;
     std::vector<engine::VideoClipPtr>* videoClipsNow = nullptr;
     int videoClipIndex = 0;
     double playTimeNow = 0;

@@ -15,7 +15,7 @@
 
 namespace game {
 
-engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas) {
+engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& canvas, const TargetGuide* guide) {
     const float k = engine::Canvas::ScreenSize().y / 1080.0f;
     // On the pedals' side, above them and below the countdown: clear of the lever, the home
     // button, the pop-up arrow at the top and the hold countdown, whichever side the wheel is on.
@@ -67,11 +67,20 @@ engine::SceneObject& AddKeyLegend(engine::Scene& scene, engine::SceneObject& can
     engine::SceneObject& toggle = scene.CreateObject("KeyLegendToggle");
     auto& keys = toggle.AddComponent<KeyLegend>();
     keys.keyLegendObject = &legend;
+    keys.keysTitleObject = &title;
     keys.keysLabel = &bodyLabel;
     keys.drivingKeys = lines;
+    keys.foldedKeys = afterCrash;
     keys.afterCrashKeys = afterCrash;
-    keys.drivingSize = {720, 280};
-    keys.afterCrashSize = {720, 130};
+    const engine::Vec2 anchor{side, 0.62f}, pivot{side, 1};
+    const engine::Vec2 inset{wheelLeft ? -24.0f : 24.0f, 0};
+    keys.drivingLook = {anchor, pivot, inset, {720, 280}, {0, -26}, {-40, -72}, true};
+    keys.afterCrashLook = {anchor, pivot, inset, {720, 130}, {0, -26}, {-40, -72}, true};
+    // Folded: one line along the top edge above the home button, beyond the road ahead.
+    keys.foldedLook = {{side, 1}, {side, 1}, {inset.x, -6}, {600, 50}, {0, 0}, {-32, -8}, false};
+    // Or the same at the top of the wheel's side, above the lever, while the target is under it.
+    keys.foldedAsideLook = {{1 - side, 1}, {1 - side, 1}, {-inset.x, -6}, {600, 50}, {0, 0}, {-32, -8}, false};
+    keys.targetGuide = guide;
     return legend;
 }
 

@@ -93,8 +93,9 @@ void InstallPackGate(engine::SceneManager& scenes) {
         return std::string(kPackWaitSceneName);
     });
     scenes.AddSceneLoadedHandler([](engine::Scene& scene) {
-        if (engine::AssetPacks::Current().fetches() && scene.name() != kPackWaitSceneName)
-            AddLanguageWatch(scene);
+        if (!engine::AssetPacks::Current().fetches()) return;
+        ReleaseLessonPacks(scene.name(), Pending().target);
+        if (scene.name() != kPackWaitSceneName) AddLanguageWatch(scene);
     });
 }
 

@@ -89,7 +89,9 @@ void BuildPlayCarScene(engine::Scene& scene, const SceneOptions& options) {
     keyboard.pedalBreakObject = controls.brake;
     keyboard.gearObject = controls.gear;
     keyboard.pointerBreakAndGear = hints.pointerBreakAndGear;
-    end.placement->avoidObjects.push_back(&AddKeyLegend(scene, canvas));
+    SceneObject& keyLegend = AddKeyLegend(scene, canvas, hints.targetGuide);
+    end.placement->avoidObjects.push_back(&keyLegend);
+    hints.targetGuide->avoidObjects.push_back(&keyLegend);
 
     if (options.autopilot) {
         SceneObject& pilotObj = scene.CreateObject("Autopilot");

@@ -10,6 +10,8 @@
 #include "engine/platform/PlayerFiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/ThaiWordBreaker.h"
+#include "engine/render/UnicodeText.h"
 #include "engine/ui/TextLabel.h"
 #include "tests/scenarios/SessionFixture.h"
 
@@ -228,6 +230,44 @@ TEST_F(SelectionScreenShots, ArabicReadsTheScreenFromTheRight) {
             // The tick on the button's leading corner.
             const auto tick = Centre(Button("1_1") + "/Tick"), tile = Centre(Button("1_1"));
             EXPECT_EQ(tick.x > tile.x, rtl);
+        }
+    }
+}
+
+// A Thai lesson name too wide for one line at its full size goes onto two lines and hardly
+// shrinks, as the other scripts' names do; it breaks where a word ends (Thai has no spaces, the
+// dictionary finds the words), as evenly as the words allow. Thai lines leave room for marks
+// stacked above and below the letters that two lines seldom carry where they meet.
+TEST_F(SelectionScreenShots, ThaiNamesTakeTwoLinesBetweenWordsBeforeTheyShrink) {
+    for (const char* language : {"thai"}) {
+        for (auto size : kSizes) {
+            SCOPED_TRACE(std::string(language) + " " + Size(size));
+            Open(language, size);
+            if (size == std::pair{1280, 720}) {
+                std::filesystem::create_directories(DS_SCREENSHOT_DIR);
+                EXPECT_TRUE(game->SaveScreenshot(std::string(DS_SCREENSHOT_DIR) + "/select_thai_names_1280x720.png"));
+            }
+            engine::Renderer& r = game->render().renderer();
+            for (const char* id : kLessons) {
+                const std::string path = Button(id) + "/LessonName";
+                auto& name = Comp<engine::TextLabel>(path);
+                SCOPED_TRACE(std::string(id) + " " + name.text);
+                const engine::Rect box = Box(Corners(path));
+                const float oneLine = r.MeasureText(name.text, name.Face()).x;
+                if (oneLine <= box.width) continue;
+                const Fitted f = Fit(path);
+                const auto& lines = f.layout.lines();
+                EXPECT_EQ(lines.size(), 2u) << "at " << f.size << " of " << name.fontSize;
+                EXPECT_GE(f.size * 10, name.fontSize * 9) << "shrinks to " << f.size << " of " << name.fontSize;
+                if (lines.size() != 2) continue;
+                EXPECT_GE(std::min(lines[0].width, lines[1].width) * 3, std::max(lines[0].width, lines[1].width))
+                    << "one line far shorter than the other";
+                size_t firstEnd = 0;
+                for (const auto& run : lines[0].runs) firstEnd = std::max(firstEnd, run.end);
+                const std::vector<size_t> words = engine::ThaiWordBreaker::Breaks(engine::DecodeUtf8(name.text));
+                EXPECT_NE(std::find(words.begin(), words.end(), firstEnd), words.end())
+                    << "the first line ends inside a word, at " << firstEnd;
+            }
         }
     }
 }

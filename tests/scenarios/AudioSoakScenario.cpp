@@ -5,9 +5,17 @@
 // of the sound file at that moment says where in the sound the scene starts. Every lecture, drive
 // and menu must be heard from start to end, and the mix must never reach the ceiling.
 //
-// The test runs two rounds. By hand, for a longer soak:
+// A second run adds what a player's desktop brings: the window losing focus, hidden and
+// minimised (alone and interleaved), the lecture paused and played again, sound switched off and
+// on in the options, Home tapped at an arbitrary moment, English. While the game is paused the
+// device writes silence: the log's "paused" and "resumed" lines mark those stretches, which are
+// not listened to.
+//
+// The first test runs two rounds, the second about one. By hand, for a longer soak:
 //   DS_SOAK_ROUNDS=20 DS_SOAK_KEEP=1 build/tests/test_scenarios --gtest_filter='AudioSoak.*'
-// (DS_SOAK_KEEP keeps the sound file and the scene marks in the temp folder it names.)
+// (DS_SOAK_KEEP keeps the sound file and the scene marks in the temp folder it names.) In a real
+// window under Xvfb: DS_SOAK_VIDEO=x11 xvfb-run -a build/tests/test_scenarios ...
+// (DS_SOAK_LANGUAGE=english plays the first test in English.)
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,6 +40,9 @@ constexpr float kSilent = 0.001f;
 constexpr double kMaxSilenceSec = 1.5;
 // The lecture's decoder opens and the drive's engine starts within this.
 constexpr double kSettleSec = 1.0;
+
+// A stretch while the game was paused: the device writes silence then.
+const std::string kPausedMark = "(paused)";
 
 struct Mark {
     long frame;
@@ -65,12 +76,15 @@ struct AudioSoak : ::testing::Test {
     }
 
     // Runs the program, marking where each scene begins in the written sound.
-    std::vector<Mark> Play(const std::string& args, double seconds, const std::string& script) {
-        std::ofstream(Path("prefs.json"))
-            << R"({"language":"japanese","first_start":"false","first_lecture":"false","gdpr_consent":"agree"})";
+    std::vector<Mark> Play(const std::string& args, double seconds, const std::string& script,
+                           const std::string& language = "japanese") {
+        std::ofstream(Path("prefs.json")) << R"({"language":")" << language
+                                          << R"(","first_start":"false","first_lecture":"false","gdpr_consent":"agree"})";
         std::ofstream(Path("script.json")) << script;
         const std::string sound = Path("out.raw");
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + sound + " " +
+        const char* video = std::getenv("DS_SOAK_VIDEO");
+        const std::string cmd = std::string("SDL_VIDEODRIVER=") + (video && *video ? video : "offscreen") +
+                                " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + sound + " " +
                                 DS_GAME_BINARY + " --data " + DS_DATA_DIR + " --prefs " + Path("prefs.json") +
                                 " --size 1280x524 --script " + Path("script.json") + " --seconds " +
                                 std::to_string(seconds) + " " + args + " 2>&1";
@@ -80,13 +94,18 @@ struct AudioSoak : ::testing::Test {
         char line[4096];
         const std::string tag = "scene loaded: ";
         std::ofstream log(Path("log.txt"));
+        std::string scene;
         while (std::fgets(line, sizeof line, p)) {
             std::string s(line);
-            log << FramesIn(sound) << " " << s;
+            while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+            log << FramesIn(sound) << " " << s << "\n";
             if (auto at = s.find(tag); at != std::string::npos) {
-                std::string name = s.substr(at + tag.size());
-                while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-                marks.push_back({FramesIn(sound), name});
+                scene = s.substr(at + tag.size());
+                marks.push_back({FramesIn(sound), scene});
+            } else if (s == "paused") {
+                marks.push_back({FramesIn(sound), kPausedMark});
+            } else if (s == "resumed" && !scene.empty()) {
+                marks.push_back({FramesIn(sound), scene});
             }
         }
         const int st = pclose(p);
@@ -162,8 +181,9 @@ TEST_F(AudioSoak, EveryLectureAndDriveIsHeardRoundAfterRound) {
     const double seconds = (rounds > 2 ? 90.0 : 80.0) * rounds;
     const std::vector<std::string> lessons =
         rounds > 2 ? std::vector<std::string>{"2_3", "2_4", "1_1", "3_4"} : std::vector<std::string>{"2_3"};
-    const std::vector<Mark> marks =
-        Play("--scene PlayVideo --stage 2_3 --autopilot", seconds, LessonTaps(seconds, lessons));
+    const char* language = std::getenv("DS_SOAK_LANGUAGE");
+    const std::vector<Mark> marks = Play("--scene PlayVideo --stage 2_3 --autopilot", seconds,
+                                         LessonTaps(seconds, lessons), language && *language ? language : "japanese");
     const std::vector<float> sound = ReadSound();
     ASSERT_GT(sound.size(), size_t{kRate * 2 * 10}) << "the disk driver wrote no sound";
 
@@ -181,6 +201,67 @@ TEST_F(AudioSoak, EveryLectureAndDriveIsHeardRoundAfterRound) {
     }
     EXPECT_GE(lectures, rounds);
     EXPECT_GE(drives, rounds);
+}
+
+// The player's desktop at awkward moments, in English: window events every few seconds, the
+// lecture paused and played again, sound off and on in the options on every visit of the main
+// menu, Home tapped now and then (whatever it cuts short). Every scene that should sound is heard
+// whenever the game is not paused.
+TEST_F(AudioSoak, HeardThroughWindowEventsPausesSoundTogglesAndMenus) {
+    const char* env = std::getenv("DS_SOAK_ROUNDS");
+    const int rounds = std::max(1, env ? std::atoi(env) : 1);
+    const double seconds = 95.0 * rounds + 10;
+    const std::vector<std::string> lessons = {"2_3", "1_1", "2_4", "1_2"};
+    nlohmann::json events = nlohmann::json::array();
+    const char* sequences[][4] = {{"focus-lost", "focus-gained", nullptr, nullptr},
+                                  {"hidden", "shown", nullptr, nullptr},
+                                  {"minimized", "restored", nullptr, nullptr},
+                                  {"focus-lost", "minimized", "focus-gained", "restored"}};
+    for (int s = 2; s < static_cast<int>(seconds); ++s) {
+        const double t = s;
+        const std::string lesson = lessons[static_cast<size_t>(s / 90) % lessons.size()];
+        events.push_back({{"t", t + 0.5}, {"tap", "ClickStage" + lesson}});
+        // The main menu: options, sound off and at once on again, back, start.
+        events.push_back({{"t", t + 0.05}, {"tap", "PerformOption"}});
+        events.push_back({{"t", t + 0.2}, {"tap", "ClickSoundOff"}});
+        events.push_back({{"t", t + 0.3}, {"tap", "ClickSoundOn"}});
+        events.push_back({{"t", t + 0.45}, {"tap", "ClickOptionOk"}});
+        events.push_back({{"t", t + 0.7}, {"tap", "PerformGameStart"}});
+        if (s % 7 == 3) {
+            double at = t + 0.8;
+            for (const char* e : sequences[(s / 7) % 4]) {
+                if (!e) break;
+                events.push_back({{"t", at}, {"window", e}});
+                at += 0.15;
+            }
+        }
+        if (s % 17 == 5) {
+            events.push_back({{"t", t + 0.6}, {"tap", "ClickTransparency"}});
+            events.push_back({{"t", t + 0.9}, {"tap", "ClickPlay"}});
+        }
+        if (s % 150 == 60) events.push_back({{"t", t + 0.85}, {"tap", "ClickHomeButton"}});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const nlohmann::json& a, const nlohmann::json& b) { return a["t"] < b["t"]; });
+    const std::vector<Mark> marks =
+        Play("--scene PlayVideo --stage 2_3 --autopilot", seconds, events.dump(), "english");
+    const std::vector<float> sound = ReadSound();
+    ASSERT_GT(sound.size(), size_t{kRate * 2 * 10}) << "the disk driver wrote no sound";
+
+    int heard = 0, pauses = 0;
+    for (const Segment& s : Segments(sound, marks)) {
+        std::printf("%-12s %7.2f-%7.2f s  peak %6.1f dBFS  longest silence %.1f s\n", s.scene.c_str(), s.startSec,
+                    s.endSec, Db(s.peak), s.longestSilenceSec);
+        pauses += s.scene == kPausedMark;
+        const bool sounds = s.scene == "PlayVideo" || s.scene == "PlayCar" || s.scene == "MainMenu";
+        if (!sounds || s.endSec - s.startSec < kSettleSec + kMaxSilenceSec) continue;
+        ++heard;
+        EXPECT_LT(Db(s.peak), -1.0) << s.scene << " at " << s.startSec << " s";
+        EXPECT_LE(s.longestSilenceSec, kMaxSilenceSec)
+            << s.scene << " (from " << s.startSec << " s) is silent from " << s.silenceAtSec << " s";
+    }
+    EXPECT_GE(pauses, 3) << "the window events paused the game";
+    EXPECT_GE(heard, 2 * rounds);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,83 @@ TEST_F(TargetsDrawn, TheArrowPointsOnlyAtTheNextTarget) {
         }
         std::cout << s << ": arrow shown " << shown << " frames\n";
         EXPECT_FALSE(dm().isGameOver);
+    }
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Wherever the car stands and whichever way it faces, the arrow to a target off the screen stands
+// over none of the controls, the home button, the key list or the signs, and none of it under
+// them, on wide, ordinary, small and short screens with the wheel on either side; it still points
+// at the target. The countdown and the pop-up arrow stand clear of the controls as well.
+TEST_F(TargetsDrawn, TheArrowAndTheSignsStandClearOfEveryControl) {
+    const char* const controls[] = {"Canvas/SteeringWheel", "Canvas/Gear",     "Canvas/PedalBreak",
+                                    "Canvas/PedalAccel",    "Canvas/ClickHomeButton", "Canvas/KeyLegend"};
+    const char* const signs[] = {"Canvas/CountDown", "Canvas/GamePopup"};
+    for (const auto& size : {std::pair{2636, 1080}, std::pair{1920, 1080}, std::pair{1280, 720}, std::pair{1600, 500}}) {
+        screen = {static_cast<float>(size.first), static_cast<float>(size.second)};
+        for (const char* side : {"left", "right"}) {
+            for (const char* stage :
+                 {"1_1", "1_2", "2_1", "2_2", "2_3", "2_4", "3_1", "3_2", "3_3", "3_4", "3_5", "3_6"}) {
+                const std::string s = stage;
+                SCOPED_TRACE(s + " at " + std::to_string(size.first) + "x" + std::to_string(size.second) + ", wheel " +
+                             side);
+                // A first drive: the key list is shown.
+                std::filesystem::remove(dir / "prefs.settings.json");
+                Launch("PlayCar", s, size, std::string(R"({"steeringwheel_position": ")") + side + "\"}");
+                ASSERT_TRUE(Get("Canvas/KeyLegend").activeInHierarchy());
+                auto rectOf = [&](const char* path) { return Comp<engine::RectTransform>(path).screenRect(); };
+                for (const char* sign : signs) {
+                    for (const char* control : controls) {
+                        if (std::string(control) == "Canvas/KeyLegend") continue;  // checked by its own test
+                        EXPECT_FALSE(Overlap(rectOf(sign), rectOf(control))) << sign << " over " << control;
+                    }
+                }
+                Comp<game::CarMove>("CarImage").SetEnabled(false);
+                const std::string first = "Stage" + s + "/TargetFirst" + s;
+                const std::string next = Find(first)->activeInHierarchy() &&
+                                                 Find(first)->GetComponent<engine::BoxCollider2D>()
+                                             ? first
+                                             : "Stage" + s + "/TargetFinal" + s;
+                const Vec2 target = Get(next).transform().position().xy();
+                int shown = 0;
+                for (int a = 0; a < 360; a += 20) {
+                    for (int heading = 0; heading < 360; heading += 45) {
+                        const Vec2 car = target + engine::Rotate({0, 160}, static_cast<float>(a));
+                        Get("CarImage").transform().SetPosition({car.x, car.y, 0});
+                        Get("CarImage").transform().SetRotation(static_cast<float>(heading));
+                        const Vec2 cam = car + engine::Rotate({0, 26}, static_cast<float>(heading));
+                        Get("Camera").transform().SetPosition({cam.x, cam.y, Get("Camera").transform().position().z});
+                        Get("Camera").transform().SetRotation(static_cast<float>(heading));
+                        Frames(1);
+                        engine::SceneObject& guide = Get("Canvas/Hints/TargetGuide");
+                        if (!guide.activeInHierarchy()) continue;
+                        ++shown;
+                        const engine::Rect arrow = rectOf("Canvas/Hints/TargetGuide");
+                        for (const char* control : controls) {
+                            if (!Get(control).activeInHierarchy()) continue;
+                            ASSERT_FALSE(Overlap(arrow, rectOf(control)))
+                                << "the arrow at " << arrow.x << "," << arrow.y << " over " << control << " (from "
+                                << a << " deg, heading " << heading << ")";
+                        }
+                        EXPECT_GE(arrow.x, 0);
+                        EXPECT_GE(arrow.y, 0);
+                        EXPECT_LE(arrow.x + arrow.width, screen.x);
+                        EXPECT_LE(arrow.y + arrow.height, screen.y);
+                        // Turned towards the target, as seen from where it stands.
+                        auto& camera = Comp<engine::Camera>("Camera");
+                        const Vec2 at = arrow.center();
+                        const Vec2 d = camera.WorldToScreenPoint({target.x, target.y, 0}, screen) - at;
+                        const Vec2 pointing = engine::Rotate({0, 1}, guide.transform().rotation());
+                        EXPECT_GT(Vec2::Dot(pointing, d / d.Length()), std::cos(30 * engine::kDegToRad))
+                            << "from " << a << " deg, heading " << heading;
+                    }
+                }
+                EXPECT_GT(shown, 100);
+            }
+        }
     }
 }
 

@@ -30,6 +30,21 @@ async function player(options) {
   return { phone, context };
 }
 
+// The program's memory and the files it holds, in MB, for the log.
+const mb = (bytes) => (bytes / 1048576).toFixed(1) + ' MB';
+const memoryLine = (m) => `JS heap ${mb(m.jsHeap)}, program memory ${mb(m.wasmHeap)}, ` +
+  `files held ${mb(m.files)} (of them the data folder ${mb(m.dataFiles)})`;
+
+// The browser warns once when the program's main thread waits on one of its workers (the page
+// freezes meanwhile).
+const BLOCKED = /Blocking on the main thread/;
+
+// The first load: the page, the program and the first data pack.
+const FIRST_LOAD = ['index.html', 'drivingschool.js', 'drivingschool.wasm', 'drivingschool.worker.js',
+  'packs/core.js', 'packs/core.data'];
+
+const LECTURE_1_1 = ['/data/video/1_1_1.mp4', '/data/video/right/1_1_1.mp4'];
+
 // Where the car is against a target on the screen: how far the car's centre is past the
 // target's centre along the way the car drives (up the screen is forward), in CSS pixels.
 async function carPast(phone, target) {
@@ -104,6 +119,31 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
   const { phone, context } = await player();
   try {
     console.log('page open to first menu frame: ' + phone.loadMs + ' ms');
+    const atMenu = await phone.memory();
+    console.log('at the first menu: ' + memoryLine(atMenu));
+    await t.test('the first load comes brotli-encoded to a browser that takes it', async () => {
+      const sizes = { plain: 0, gzip: 0, br: 0 };
+      for (const file of FIRST_LOAD) {
+        const size = (suffix) => fs.statSync(path.join(site, file + suffix)).size;
+        sizes.plain += size('');
+        sizes.gzip += size('.gz');
+        sizes.br += size('.br');
+        const all = phone.responses.get(file === 'index.html' ? '/' : '/' + file) || [];
+        // Each answer that carried the file (the program's workers load their script at once, and
+        // all but one of them may be told "not modified").
+        const sent = all.filter((r) => r.status === 200);
+        assert.ok(sent.length > 0, file + ' was loaded: ' + JSON.stringify(all));
+        for (const got of sent) {
+          assert.equal(got['content-encoding'], 'br', file + ' arrives brotli-encoded: ' + JSON.stringify(all));
+          assert.equal(got.vary, 'Accept-Encoding', file);
+        }
+      }
+      const sent = await phone.page.evaluate(() => performance.getEntriesByType('navigation')
+        .concat(performance.getEntriesByType('resource')).reduce((n, e) => n + e.encodedBodySize, 0));
+      console.log(`first load: ${mb(sizes.plain)} as files, ${mb(sizes.gzip)} with gzip, ${mb(sizes.br)} with brotli ` +
+        `(${sizes.br} bytes; the page received ${sent} bytes of bodies before its first frame)`);
+      assert.ok(sizes.br < sizes.gzip, 'brotli is the smaller');
+    });
     await t.test('a first run by touch in German reaches the main menu in German', async () => {
       await phone.waitFor('ClickLanguage_' + GERMAN);
       await phone.shot('first-run-languages');
@@ -124,7 +164,17 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await sleep(1500);
       const a = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const t0 = Date.now();
-      await sleep(4000);
+      // The sound's position and the picture's time against the clip's clock, a few times a second.
+      const drift = { sound: [], picture: [], between: [] };
+      while (Date.now() - t0 < 4000) {
+        const v = await phone.page.evaluate(() => window.dsVideoStats());
+        if (v && v.playing && v.sound >= 0 && v.picture >= 0) {
+          drift.sound.push(v.sound - v.time);
+          drift.picture.push(v.picture - v.time);
+          drift.between.push(v.sound - v.picture);
+        }
+        await sleep(97);
+      }
       const b = await phone.page.evaluate(() => ({ ...window.dsVideoStats(), frames: window.dsFrames }));
       const wall = (Date.now() - t0) / 1000;
       assert.ok(a && b, 'a lecture plays');
@@ -133,6 +183,18 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       console.log(`lecture: ${shown} pictures shown in ${(b.time - a.time).toFixed(2)} s of clip ` +
         `(${wall.toFixed(2)} s of wall time) at ${b.fps} fps: ${expected.toFixed(1)} expected; ` +
         `the page drew ${b.frames - a.frames} frames meanwhile`);
+      // Signed medians (sound ahead of its picture is positive) and the largest either way.
+      const ms = (x) => (1000 * x).toFixed(0) + ' ms';
+      const median = (l) => [...l].sort((x, y) => x - y)[Math.floor(l.length / 2)];
+      const most = (l) => Math.max(...l.map(Math.abs));
+      if (drift.between.length) {
+        console.log(`lecture sound against picture over ${drift.between.length} samples: ` +
+          `sound to clock median ${ms(median(drift.sound))} (at most ${ms(most(drift.sound))}), ` +
+          `picture to clock median ${ms(median(drift.picture))} (at most ${ms(most(drift.picture))}), ` +
+          `sound to picture median ${ms(median(drift.between))} (at most ${ms(most(drift.between))}); ` +
+          `the browser's audio output latency ${ms(b.outputLatency)}; one picture is ${ms(1 / b.fps)}`);
+      }
+      assert.ok(drift.between.length > 0, 'the lecture\'s sound plays');
       assert.ok(shown > 0, 'the pictures advance');
       // The clip follows the game's clock, which a frame longer than 0.1 s holds back (a busy
       // machine's software WebGL has those).
@@ -149,8 +211,18 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
         await sleep(500);
       }
       await phone.shot('lecture-decision');
+      for (const clip of LECTURE_1_1) assert.ok(await phone.page.evaluate((f) => window.dsFileSize(f), clip) > 0, clip);
+      const inLecture = await phone.memory();
       await phone.tap('ClickDecisionPlayCarYes', 30000);
       await phone.waitForLog(/scene loaded: PlayCar/);
+      // The lecture is over: its clips are let go.
+      for (const clip of LECTURE_1_1) assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), clip), -1, clip);
+      // The page's files are its memory: sprites drawn so far are not kept there a second time.
+      for (const folder of ['/cache/sprites', '/home/web_user/.cache/drivingschool'])
+        assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), folder), -1, folder);
+      const after = await phone.memory();
+      console.log('in the lecture: ' + memoryLine(inLecture) + '; driving after it: ' + memoryLine(after));
+      assert.deepEqual(phone.logged(BLOCKED), [], 'the main thread never waits on a worker');
     });
 
     await t.test('lesson 1-1 driven by touch alone until it is cleared', async () => {
@@ -184,6 +256,35 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
       await phone.storedWhen((f) => (f['/player/prefs.progress.json'] || '').includes('1_1'));
     });
 
+    await t.test('the lecture played again fetches its clips again, plays, and lets them go once more', async () => {
+      const lectures = () => phone.logged(/scene loaded: PlayVideo/).length;
+      const before = lectures();
+      await phone.tap('ClickStage1_1', 30000);
+      const end = Date.now() + 60000;
+      while (lectures() === before) {
+        if (Date.now() > end) assert.fail('the lecture does not start again; the log:\n' + phone.log.join('\n'));
+        await sleep(100);
+      }
+      await phone.page.waitForFunction(() => window.dsVideoStats() && window.dsVideoStats().playing, { timeout: 30000 });
+      const a = await phone.page.evaluate(() => window.dsVideoStats());
+      await sleep(2000);
+      const b = await phone.page.evaluate(() => window.dsVideoStats());
+      assert.ok(b.shown > a.shown, 'the pictures advance');
+      for (const clip of LECTURE_1_1) assert.ok(await phone.page.evaluate((f) => window.dsFileSize(f), clip) > 0, clip);
+      const again = (phone.responses.get('/packs/lesson-1_1.data') || []).at(-1);
+      console.log(`lesson 1-1's clips fetched again: status ${again && again.status}, ` +
+        `from the browser's cache ${again && again.fromCache}`);
+      await phone.shot('lecture-again');
+      // Back, as a phone's back gesture gives it.
+      await phone.page.keyboard.down('Escape');
+      await sleep(120);
+      await phone.page.keyboard.up('Escape');
+      await phone.waitFor('ClickStage1_1', 30000);
+      for (const clip of LECTURE_1_1) assert.equal(await phone.page.evaluate((f) => window.dsFileSize(f), clip), -1, clip);
+      console.log('back on the lessons after the lecture again: ' + memoryLine(await phone.memory()));
+      assert.deepEqual(phone.logged(BLOCKED), [], 'the main thread never waits on a worker');
+    });
+
     await t.test('a reload keeps the preferences and the progress', async () => {
       await phone.load({ reload: true });
       await phone.waitFor('PerformGameStart');
@@ -200,6 +301,37 @@ test('a player on a phone: a first run in German, the first lecture, lesson 1-1 
   } finally {
     await context.close();
   }
+});
+
+// From the page's opening (its navigation start) to the first frame of the main menu the game
+// draws, in fresh browser profiles (nothing cached): the figures go to the log (speed targets are
+// the benchmarks' business, not a test's).
+test('page open to the first menu frame, over several openings', { skip: !haveSite && 'no web build' }, async () => {
+  const runs = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    try {
+      const phone = await Phone.open(context, server.url);
+      await phone.page.waitForFunction(() => Module.dsFirstMenuFrameAt !== undefined, { timeout: 60000, polling: 20 });
+      runs.push(await phone.page.evaluate(() => {
+        const ended = (name) => {
+          const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith(name));
+          return e ? e.responseEnd : null;
+        };
+        return { menu: Module.dsFirstMenuFrameAt, wasm: ended('/drivingschool.wasm'), data: ended('/packs/core.data') };
+      }));
+    } finally {
+      await context.close();
+    }
+  }
+  const sorted = [...runs].sort((x, y) => x.menu - y.menu);
+  const mid = sorted[Math.floor(sorted.length / 2)];
+  const f = (x) => (x === null ? '?' : x.toFixed(0));
+  console.log(`page open to first menu frame over ${runs.length} openings: min ${f(sorted[0].menu)} ms, ` +
+    `median ${f(mid.menu)} ms, max ${f(sorted[sorted.length - 1].menu)} ms (median run: program in at ${f(mid.wasm)} ms, ` +
+    `first data pack in at ${f(mid.data)} ms); load average ${os.loadavg().map((x) => x.toFixed(2)).join(' ')}, ` +
+    `${os.cpus().length} cores`);
+  assert.ok(runs.every((r) => r.menu > 0));
 });
 
 test('held upright, the phone asks in the player\'s language to be turned; turned back, the game shows', { skip: !haveSite && 'no web build' }, async () => {

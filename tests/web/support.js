@@ -59,10 +59,17 @@ class Phone {
     this.client = client;
     this.url = url;
     this.log = [];
+    // Each file's responses (headers, status, whether from the browser's cache), by path, in order.
+    this.responses = new Map();
     this.fingers = new Map();
     this.nextFinger = 1;
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push('pageerror: ' + e.message));
+    page.on('response', (r) => {
+      const path = new URL(r.url()).pathname;
+      if (!this.responses.has(path)) this.responses.set(path, []);
+      this.responses.get(path).push({ ...r.headers(), status: r.status(), fromCache: r.fromCache(), url: r.url() });
+    });
   }
 
   static async open(context, url, { viewport = PHONE, before } = {}) {
@@ -79,6 +86,7 @@ class Phone {
   // Opens (or reopens) the page; resolves at the first frame the game has drawn, with the time it took.
   async load({ reload = false } = {}) {
     this.log.length = 0;
+    this.responses.clear();
     this.fingers.clear();
     const t0 = Date.now();
     if (reload) await this.page.reload({ waitUntil: 'load', timeout: 120000 });
@@ -89,6 +97,18 @@ class Phone {
   }
 
   logged(re) { return this.log.filter((l) => re.test(l)); }
+
+  // The page's memory: the browser's JavaScript heap in use (after a collection, so that what was
+  // let go counts as gone), the program's memory, and the bytes of the files it holds.
+  async memory() {
+    await this.client.send('HeapProfiler.collectGarbage');
+    await this.client.send('Performance.enable');
+    const { metrics } = await this.client.send('Performance.getMetrics');
+    const js = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+    const own = await this.page.evaluate(() => window.dsMemory('/'));
+    const data = await this.page.evaluate(() => window.dsMemory('/data'));
+    return { jsHeap: js, wasmHeap: own.heap, files: own.files, dataFiles: data.files };
+  }
 
   async waitForLog(re, timeoutMs = 30000) {
     const end = Date.now() + timeoutMs;

@@ -76,6 +76,9 @@ DrivingHints BuildDrivingHints(engine::Scene& scene, SceneObject& canvas, const 
     popup.GetComponent<engine::Image>()->raycastTarget = false;
     popup.SetActive(false);
     h.popup = &popup;
+    // The arrow keeps off the controls and the signs; the key list joins once it is built.
+    targetGuide.avoidObjects = {controls.wheel, controls.gear, controls.brake, controls.accel,
+                                controls.home, &countDownObj, &popup};
     return h;
 }
 

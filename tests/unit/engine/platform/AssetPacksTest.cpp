@@ -222,6 +222,38 @@ TEST_F(FetchedPacksTest, AFailedFetchIsTriedAgainOnlyWhenAsked) {
     EXPECT_EQ(Read("/data/video/1_1_1.mp4"), "clip");
 }
 
+TEST_F(FetchedPacksTest, AReleasedPackGivesBackItsFilesAndIsFetchedAgainWhenAsked) {
+    Make(bytes, bytes);
+    packs->Release("lesson-1_1");  // not asked for yet: nothing to let go
+    EXPECT_TRUE(transport->asked.empty());
+    EXPECT_EQ(packs->Request("lesson-1_1").state, PackState::Fetching);
+    packs->Release("lesson-1_1");  // still coming: it lands all the same
+    packs->Poll();
+    ASSERT_EQ(packs->Request("lesson-1_1").state, PackState::Ready);
+    ASSERT_TRUE(Exists("/data/video/1_1_1.mp4"));
+
+    packs->Release("lesson-1_1");
+    EXPECT_FALSE(Exists("/data/video/1_1_1.mp4"));
+    EXPECT_FALSE(Exists("/data/video/right/1_1_1.mp4"));
+    EXPECT_EQ(packs->Request("lesson-1_1").state, PackState::Fetching);
+    EXPECT_EQ(transport->asked.size(), 2u);
+    packs->Poll();
+    EXPECT_EQ(packs->Request("lesson-1_1").state, PackState::Ready);
+    EXPECT_EQ(Read("/data/video/right/1_1_1.mp4"), "RIGHT!");
+}
+
+TEST(PackManifestTest, NeedsUnderAPrefixListsEachPackOnce) {
+    std::string error;
+    const auto m = ParsePackManifest(Manifest("", "", R"(, "needs": {"lesson/1_1": ["lesson-1_1"],
+        "lesson/1_2": ["lesson-1_1"], "language/korean": ["lesson-1_1"], "lessons": ["lesson-1_1"]})"),
+                                     error);
+    ASSERT_TRUE(m) << error;
+    FetchedAssetPacks packs(*m, "packs/", "", std::make_unique<testsupport::ServedTransport>());
+    EXPECT_EQ(packs.NeedsUnder("lesson/"), std::vector<std::string>{"lesson-1_1"});
+    EXPECT_TRUE(packs.NeedsUnder("scene/").empty());
+    EXPECT_TRUE(engine::AssetPacks().NeedsUnder("lesson/").empty());
+}
+
 TEST_F(FetchedPacksTest, UnknownPackFailsAndFetchesNothing) {
     Make(bytes, bytes);
     const engine::PackProgress p = packs->Request("lesson-9_9");

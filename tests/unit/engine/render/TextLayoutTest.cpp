@@ -501,6 +501,8 @@ TEST_F(InkFitTest, LinesStandCloserOnlyWhereTheFontSetsThemFarApart) {
     } cases[] = {
         {"arabic", kArabic, kMarhaba + "\n" + kMarhaba, true},
         {"latin", kLatin, "Steering\nthrough", false},
+        // Marks stacked above the first line, a vowel below the second: nothing meets between.
+        {"thai", kThai, "\u0E17\u0E32\u0E07\u0E40\u0E25\u0E35\u0E49\u0E22\u0E27\n\u0E21\u0E38\u0E21\u0E09\u0E32\u0E01", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -516,6 +518,18 @@ TEST_F(InkFitTest, LinesStandCloserOnlyWhereTheFontSetsThemFarApart) {
         EXPECT_EQ(fittedGap < looseGap, c.closer);
         // The block still holds the whole of every line.
         for (const auto& line : fitted.lines()) EXPECT_LE(line.y + line.height, fitted.height());
+        // However close, the letters of one line never reach the next one's: a blank row between.
+        SDL_Surface* drawn = fitted.Render(fonts_);
+        ASSERT_NE(drawn, nullptr);
+        bool blank = false;
+        for (int y = fitted.lines()[0].y + fitted.lines()[0].baseline; y < fitted.lines()[1].y + fitted.lines()[1].baseline && !blank; ++y) {
+            bool inked = false;
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
+            for (int x = 0; x < drawn->w; ++x) inked = inked || (row[x] >> 24) != 0;
+            blank = !inked;
+        }
+        SDL_FreeSurface(drawn);
+        EXPECT_TRUE(blank) << "the lines' letters touch";
     }
 }
 

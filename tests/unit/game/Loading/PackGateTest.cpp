@@ -20,6 +20,8 @@ using game::DataManager;
 
 const std::string kSounds = "drive sounds";
 const std::string kFont = "a font";
+const std::string kClips11 = "lesson 1-1 clips";
+const std::string kClips12 = "lesson 1-2 clips";
 
 // The scenes a player passes through, cut to what the gate sees: a start that makes the game
 // state and goes on to the menu, the menu, and the driving scene.
@@ -43,14 +45,24 @@ struct PackGateTest : gametest::EngineFixture {
             R"(", "files": [{"path": "/data/audio/bgm_drive.wav", "offset": 0, "size": 12}]},
                {"name": "font-cjk", "size": 6, "sha256": ")" +
             testsupport::Sha256Of(kFont) +
-            R"(", "files": [{"path": "/usr/share/fonts/cjk.ttc", "offset": 0, "size": 6}]}],
-               "needs": {"scene/PlayCar": ["sounds-drive"], "language/korean": ["font-cjk"]}})";
+            R"(", "files": [{"path": "/usr/share/fonts/cjk.ttc", "offset": 0, "size": 6}]},
+               {"name": "lesson-1_1", "size": 16, "sha256": ")" +
+            testsupport::Sha256Of(kClips11) +
+            R"(", "files": [{"path": "/data/video/1_1_1.mp4", "offset": 0, "size": 10},
+                            {"path": "/data/video/right/1_1_1.mp4", "offset": 10, "size": 6}]},
+               {"name": "lesson-1_2", "size": 16, "sha256": ")" +
+            testsupport::Sha256Of(kClips12) +
+            R"(", "files": [{"path": "/data/video/1_2_1.mp4", "offset": 0, "size": 16}]}],
+               "needs": {"scene/PlayCar": ["sounds-drive"], "language/korean": ["font-cjk"],
+                         "lesson/1_1": ["lesson-1_1"], "lesson/1_2": ["lesson-1_2"]}})";
         std::string error;
         auto parsed = engine::ParsePackManifest(manifest, error);
         ASSERT_TRUE(parsed) << error;
         auto t = std::make_unique<testsupport::ServedTransport>();
         t->served["packs/sounds-drive.data"] = kSounds;
         t->served["packs/font-cjk.data"] = kFont;
+        t->served["packs/lesson-1_1.data"] = kClips11;
+        t->served["packs/lesson-1_2.data"] = kClips12;
         transport = t.get();
         engine::AssetPacks::SetCurrent(std::make_unique<engine::FetchedAssetPacks>(
             std::move(*parsed), "packs/", dir.string(), std::move(t)));
@@ -60,6 +72,7 @@ struct PackGateTest : gametest::EngineFixture {
             "Start", [](engine::Scene& s) { s.CreateObject("DataManager").AddComponent<DataManager>(); });
         eng->scenes().Register("MainMenu", [](engine::Scene& s) { s.CreateObject("Menu"); });
         eng->scenes().Register("PlayCar", [](engine::Scene& s) { s.CreateObject("Car"); });
+        eng->scenes().Register("PlayVideo", [](engine::Scene& s) { s.CreateObject("Lecture"); });
         game::InstallPackGate(eng->scenes());
         eng->scenes().LoadSceneNow("Start");
         Frames(frames);
@@ -170,6 +183,48 @@ TEST_F(PackGateTest, AtStartUpTheStoredLanguagesFontComesBeforeTheMenu) {
     Frames(2);
     EXPECT_EQ(Scene(), "MainMenu");
     EXPECT_TRUE(std::filesystem::exists(dir / "usr/share/fonts/cjk.ttc"));
+}
+
+// A lesson's clips are let go once its lecture is over, and fetched again for the next lecture.
+TEST_F(PackGateTest, ALecturesClipsGoWhenItEndsAndComeBackWhenItIsPlayedAgain) {
+    ServeSite();
+    Boot();
+    const auto clip11 = dir / "data/video/1_1_1.mp4";
+    const auto clip11right = dir / "data/video/right/1_1_1.mp4";
+    const auto clip12 = dir / "data/video/1_2_1.mp4";
+    const auto lecture = [&](const char* stage) {
+        DataManager::Instance()->satageNow = stage;
+        eng->scenes().LoadScene("PlayVideo");
+        Frames(1);
+        // While its clips come, the waiting scene keeps what it waits for.
+        EXPECT_EQ(Scene(), game::kPackWaitSceneName) << stage;
+        Frames(3);
+        EXPECT_EQ(Scene(), "PlayVideo") << stage;
+    };
+
+    lecture("1_1");
+    EXPECT_TRUE(std::filesystem::exists(clip11));
+    EXPECT_TRUE(std::filesystem::exists(clip11right));
+    eng->scenes().LoadScene("PlayCar");
+    Frames(4);
+    ASSERT_EQ(Scene(), "PlayCar");
+    EXPECT_FALSE(std::filesystem::exists(clip11));
+    EXPECT_FALSE(std::filesystem::exists(clip11right));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/audio/bgm_drive.wav")) << "only lecture clips go";
+
+    // The lecture again: fetched once more.
+    const size_t asked = transport->asked.size();
+    lecture("1_1");
+    EXPECT_EQ(transport->asked.size(), asked + 1);
+    EXPECT_TRUE(std::filesystem::exists(clip11));
+
+    // Straight from one lecture to another: only the current lesson's clips are kept.
+    lecture("1_2");
+    EXPECT_TRUE(std::filesystem::exists(clip12));
+    EXPECT_FALSE(std::filesystem::exists(clip11));
+    eng->scenes().LoadScene("MainMenu");
+    Frames(1);
+    EXPECT_FALSE(std::filesystem::exists(clip12));
 }
 
 }  // namespace
