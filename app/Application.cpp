@@ -92,6 +92,9 @@ struct ApplicationRun::State {
     double lastFrameMs = 0;
     // After a scene load the old scene's memory is given back, once its frame is over.
     bool sceneLoaded = false;
+    // The frame count when the scene came in, until a frame of it has been drawn; then what only
+    // the scene before drew goes.
+    std::optional<uint64_t> sceneLoadedAtFrame;
     int loadedHandler = -1;
     int result = 0;
     bool started = false;  // the first scene is loading: the end owes its dump and screenshots
@@ -224,7 +227,12 @@ std::unique_ptr<ApplicationRun> ApplicationRun::Start(int argc, char** argv, Pac
     s.lastBrowserFrame = engine::FramePacer::Clock::now();
     s.shots = cl.screenshots;
     s.loadedHandler =
-        session.engine().scenes().AddSceneLoadedHandler([state = &s](engine::Scene&) { state->sceneLoaded = true; });
+        session.engine().scenes().AddSceneLoadedHandler([state = &s](engine::Scene&) {
+            state->sceneLoaded = true;
+            engine::Renderer& renderer = state->session->render().renderer();
+            renderer.ScreenChanged();
+            state->sceneLoadedAtFrame = renderer.frameCount();
+        });
     s.started = true;
     return run;
 }
@@ -267,10 +275,17 @@ bool ApplicationRun::Frame() {
     }
     s.runSec += dt;
     session.Frame(dt);
+    engine::Renderer& renderer = session.render().renderer();
     if (s.sceneLoaded) {
         s.sceneLoaded = false;
         MemoryReturn::Release();
     }
+    if (s.sceneLoadedAtFrame && renderer.frameCount() > *s.sceneLoadedAtFrame) {
+        s.sceneLoadedAtFrame.reset();
+        renderer.KeepOnlyLastFrameTextures();
+        MemoryReturn::Release();
+    }
+    MemoryReturn::Tick();
     // The window lost its picture: a paused game, or one whose frames have not changed,
     // shows the last frame again.
     if (s.windowState.TakeRepaintRequest()) session.render().renderer().Repaint();

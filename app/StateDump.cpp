@@ -100,6 +100,16 @@ nlohmann::json DumpState(engine::Engine& eng) {
     // Fonts open only when a text needs them: this shows which files a run has read.
     const engine::Renderer* renderer = engine::Renderer::Current();
     j["fontFiles"] = renderer ? renderer->OpenedFontFiles() : std::vector<std::string>{};
+    // What the drawing caches hold: a screen should hold its own pictures, not those of the
+    // screens before it.
+    if (renderer) {
+        const engine::Renderer::Stats st = renderer->stats();
+        j["textures"] = {{"sprites", st.spriteTextures},
+                         {"spriteBytes", st.spriteTextureBytes},
+                         {"stretchedCopyBytes", st.stretchedCopyBytes},
+                         {"texts", st.textTextures},
+                         {"textBytes", st.textTextureBytes}};
+    }
     return j;
 }
 

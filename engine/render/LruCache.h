@@ -35,6 +35,11 @@ public:
 
     Value& Insert(const Key& key, Value value, size_t cost) {
         assert(!Contains(key) && "Insert of a key already cached");
+        while (!order_.empty() && order_.back().frame < keepFrom_) {
+            total_ -= order_.back().cost;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
         order_.push_front(Entry{key, std::move(value), cost, frame_});
         index_.emplace(key, order_.begin());
         total_ += cost;
@@ -53,6 +58,25 @@ public:
     }
     // Entries used from here on belong to a new frame; those of earlier frames may be evicted.
     void BeginFrame() { ++frame_; }
+    // For a change of screen, whose first frame comes next: from then on an insertion first
+    // forgets every entry that frame has not used, so the old screen's entries make room for the
+    // new one's instead of both being held at once.
+    void ForgetOldOnInsert() { keepFrom_ = frame_ + 1; }
+    // Forgets every entry not used since the last BeginFrame, within the budget or not: once the
+    // new screen's first frame is drawn, what the old screen drew is not likely to be drawn again.
+    void KeepOnlyThisFrame() {
+        while (!order_.empty() && order_.back().frame != frame_) {
+            total_ -= order_.back().cost;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
+        keepFrom_ = 0;
+    }
+    // Calls `visit(value)` for every entry, the most recently used first.
+    template <class Visit>
+    void ForEach(Visit visit) {
+        for (Entry& e : order_) visit(e.value);
+    }
 
     size_t size() const { return index_.size(); }
     size_t cost() const { return total_; }
@@ -80,6 +104,7 @@ private:
     size_t budget_;
     size_t total_ = 0;
     uint64_t frame_ = 0;
+    uint64_t keepFrom_ = 0;  // entries last used before this frame go at the next insertion
     std::list<Entry> order_;
     std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
 };

@@ -569,6 +569,20 @@ uint64_t Renderer::frameCount() const {
     return impl_->frames;
 }
 
+void Renderer::ScreenChanged() {
+    Impl& m = *impl_;
+    if (m.sprites) m.sprites->ScreenChanged();
+    if (m.texts) m.texts->ScreenChanged();
+}
+
+void Renderer::KeepOnlyLastFrameTextures() {
+    Impl& m = *impl_;
+    if (m.frames == 0) return;
+    // A frame draws its copies under the count it had before it ended.
+    if (m.sprites) m.sprites->KeepOnlyFrame(m.frames - 1);
+    if (m.texts) m.texts->KeepOnlyLastFrame();
+}
+
 void Renderer::OnResize(int width, int height) {
     Impl& m = *impl_;
     assert(!m.inFrame && "resize between frames");

@@ -194,6 +194,14 @@ public:
     Stats stats() const;
     // Frames rendered so far.
     uint64_t frameCount() const;
+    // A change of screen (a scene load): the sprites and texts of the old screen that the next
+    // frame does not draw make room for the new screen's as they come in, instead of the caches
+    // holding both screens for that frame.
+    void ScreenChanged();
+    // Lets go of the sprite and text textures (and stretched copies) the last rendered frame did
+    // not draw: after a change of screen, what only the old screen drew would otherwise stay
+    // until the caches fill. Nothing happens before the first frame.
+    void KeepOnlyLastFrameTextures();
 
 private:
     void RunPasses();

@@ -344,6 +344,15 @@ void SpriteCache::ReleaseTextures() {
     textures_.Clear();
 }
 
+void SpriteCache::KeepOnlyFrame(uint64_t frame) {
+    textures_.KeepOnlyThisFrame();
+    textures_.ForEach([frame](Owned& owned) {
+        Copies& copies = *owned.copies;
+        for (size_t i = copies.list.size(); i-- > 0;)
+            if (copies.list[i].lastFrame != frame) copies.Drop(i);
+    });
+}
+
 void SpriteCache::SetRenderer(SDL_Renderer* renderer) {
     ReleaseTextures();
     renderer_ = renderer;

@@ -112,6 +112,12 @@ public:
     void SetBudgetBytes(size_t bytes) { textures_.SetBudget(bytes); }
     // What is drawn from here on is the next frame's: the last frame's textures may now go.
     void BeginFrame() { textures_.BeginFrame(); }
+    // A change of screen: the next frame's new textures take the place of those it does not use
+    // (LruCache::ForgetOldOnInsert).
+    void ScreenChanged() { textures_.ForgetOldOnInsert(); }
+    // Lets go of every texture and stretched copy the frame numbered `frame` (the last drawn)
+    // did not use; the files stay read, so what comes back is rasterised without the disk.
+    void KeepOnlyFrame(uint64_t frame);
     uint64_t rasterisations() const { return rasterisations_; }
     // Of those, pictures read back from the disk cache instead of rasterised.
     uint64_t diskLoads() const { return diskLoads_; }

@@ -57,6 +57,10 @@ public:
     void SetBudgetBytes(size_t bytes) { textures_.SetBudget(bytes); }
     // What is drawn from here on is the next frame's: the last frame's textures may now go.
     void BeginFrame() { textures_.BeginFrame(); }
+    // A change of screen: the next frame's new texts take the place of those it does not draw.
+    void ScreenChanged() { textures_.ForgetOldOnInsert(); }
+    // Lets go of every text the last frame did not draw; the fonts stay open.
+    void KeepOnlyLastFrame() { textures_.KeepOnlyThisFrame(); }
     uint64_t renders() const { return renders_; }
     const std::vector<std::string>& openedFontFiles() const { return fonts_.openedFiles(); }
 

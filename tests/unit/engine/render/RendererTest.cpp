@@ -253,6 +253,46 @@ TEST_F(SmallSpriteBudgetTest, AFrameNeedingMoreThanTheBudgetRasterisesEachSprite
     EXPECT_LE(renderer_->stats().spriteTextureBytes, kBudget);
 }
 
+// A change of screen: the new screen's first frame reuses what it shares with the old one, and
+// what the old one alone drew makes room as the new one's pictures come in, so the two screens
+// are never held at once; once that frame is drawn, only what it drew stays (copies included).
+TEST_F(RendererTest, AChangeOfScreenKeepsOnlyWhatTheNewScreenDraws) {
+    const Sprite shared = WriteSprite("shared", SplitSvg(20, 10, "#ff0000", "#0000ff"), 2.0f);
+    const Sprite oldOnly = WriteSprite("old", SplitSvg(20, 20, "#00ff00", "#0000ff"), 1.0f);
+    const Sprite newOnly = WriteSprite("new", SplitSvg(20, 20, "#ffff00", "#0000ff"), 1.0f);
+    engine::FontSpec font;
+    font.pixelSize = 24;
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame([&](Renderer& r) {
+            r.DrawSprite(shared, Rect(0, 0, 90, 45));
+            r.DrawSprite(oldOnly, Rect(100, 0, 170, 70));
+            r.DrawText("Old screen", font, kWhite, Rect(0, 50, 200, 100), engine::TextAlign::Left, false);
+        });
+    }
+    ASSERT_EQ(renderer_->stats().spriteTextures, 2u);
+    ASSERT_GT(renderer_->stats().stretchedCopyBytes, 0u);
+    const uint64_t rasterised = renderer_->stats().spriteRasterisations;
+
+    renderer_->ScreenChanged();
+    size_t heldInFirstFrame = 0;
+    Frame([&](Renderer& r) {
+        r.DrawSprite(shared, Rect(0, 0, 90, 45));
+        r.DrawSprite(newOnly, Rect(100, 0, 150, 50));
+        r.DrawText("New screen", font, kWhite, Rect(0, 50, 200, 100), engine::TextAlign::Left, false);
+        heldInFirstFrame = r.stats().spriteTextures;
+    });
+    EXPECT_EQ(heldInFirstFrame, 2u) << "the old screen's sprite was still held beside the new one's";
+    EXPECT_EQ(renderer_->stats().spriteRasterisations, rasterised + 1) << "the shared sprite was made again";
+    EXPECT_EQ(renderer_->stats().textTextures, 1u);
+
+    renderer_->KeepOnlyLastFrameTextures();
+    const Renderer::Stats s = renderer_->stats();
+    EXPECT_EQ(s.spriteTextures, 2u);
+    // The shared sprite is drawn at another size than it was rasterised: its copy stays; the
+    // old sprite's went with it.
+    EXPECT_EQ(s.stretchedCopyBytes, 90u * 45u * 4u);
+}
+
 // A long session draws text after text (every subtitle of every lecture): the texts kept for
 // reuse stay within a budget sized to the drawing surface instead of piling up to a fixed one.
 TEST_F(RendererTest, TextsOfALongSessionStayWithinABudgetSizedToTheSurface) {
