@@ -8,6 +8,7 @@
 #endif
 
 namespace app {
+#if defined(__GLIBC__)
 namespace {
 
 // Resident bytes no allocation holds, as of the last release.
@@ -22,6 +23,7 @@ size_t IdleResidentBytes() {
 }
 
 }  // namespace
+#endif
 
 void MemoryReturn::Configure() {
 #if defined(__GLIBC__)
