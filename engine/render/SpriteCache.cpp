@@ -18,6 +18,42 @@
 namespace engine {
 namespace {
 
+// Draws `source` into the texture `into` as it is: no blending or tint, which apply when what is
+// made there is drawn. The renderer's target and the source's blend mode and tint come back when
+// the scope ends.
+class PlainCopyInto {
+public:
+    PlainCopyInto(SDL_Renderer* renderer, SDL_Texture* source, SDL_Texture* into)
+        : renderer_(renderer), source_(source), target_(SDL_GetRenderTarget(renderer)) {
+        SDL_GetTextureBlendMode(source, &blend_);
+        SDL_GetTextureColorMod(source, &r_, &g_, &b_);
+        SDL_GetTextureAlphaMod(source, &a_);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        ok_ = SDL_SetRenderTarget(renderer, into) == 0;
+    }
+    ~PlainCopyInto() {
+        SDL_SetRenderTarget(renderer_, target_);
+        SDL_SetTextureBlendMode(source_, blend_);
+        SDL_SetTextureColorMod(source_, r_, g_, b_);
+        SDL_SetTextureAlphaMod(source_, a_);
+    }
+    PlainCopyInto(const PlainCopyInto&) = delete;
+    PlainCopyInto& operator=(const PlainCopyInto&) = delete;
+
+    // Whether `into` took the drawing; `from` null copies the whole source over the whole target.
+    bool Copy(const SDL_Rect* from) { return ok_ && SDL_RenderCopy(renderer_, source_, from, nullptr) == 0; }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* source_;
+    SDL_Texture* target_;
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+    Uint8 r_ = 255, g_ = 255, b_ = 255, a_ = 255;
+    bool ok_ = false;
+};
+
 constexpr size_t kBytesPerPixel = 4;
 
 std::string Shown(float v) {
@@ -155,26 +191,14 @@ SDL_Texture* SpriteCache::StretchedCopy(const Texture& texture, Rect src, int w,
     if (SDL_QueryTexture(texture.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
-    // Stretched as it is, with no blending or tint: those apply when the copy is drawn.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(texture.texture, &blend);
-    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture.texture, &a);
-    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture.texture, 255);
     const SDL_Rect from{src.x, src.y, src.w, src.h};
-    const bool made = SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, texture.texture, &from, nullptr) == 0;
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetTextureBlendMode(texture.texture, blend);
-    SDL_SetTextureColorMod(texture.texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture.texture, a);
+    const bool made = PlainCopyInto(renderer_, texture.texture, copy).Copy(&from);
     if (!made) {
         SDL_DestroyTexture(copy);
         return nullptr;
     }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture.texture, &blend);
     SDL_SetTextureBlendMode(copy, blend);
     found->texture.reset(copy);
     copyBytes_ += bytes;
@@ -213,25 +237,14 @@ bool SpriteCache::ReadTexels(const Texture& texture, std::vector<uint32_t>& texe
     SDL_Texture* read =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
     if (!read) return false;
-    // Copied as it is, with no blending or tint, then read back.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureBlendMode(texture.texture, &blend);
-    SDL_GetTextureColorMod(texture.texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture.texture, &a);
-    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture.texture, 255);
+    // Copied as it is, then read back while the copy is still the target.
     texels.assign(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height), 0);
-    const bool made = SDL_SetRenderTarget(renderer_, read) == 0 &&
-                      SDL_RenderCopy(renderer_, texture.texture, nullptr, nullptr) == 0 &&
-                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(),
-                                           texture.width * 4) == 0;
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_SetTextureBlendMode(texture.texture, blend);
-    SDL_SetTextureColorMod(texture.texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture.texture, a);
+    bool made = false;
+    {
+        PlainCopyInto copy(renderer_, texture.texture, read);
+        made = copy.Copy(nullptr) && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                          texels.data(), texture.width * 4) == 0;
+    }
     SDL_DestroyTexture(read);
     if (!made) {
         texels.clear();
